@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct ProgramRecord;
+
+// The communication control behind CVosselOcx: opens the serial port and carries programs
+// and screen parameters to the bar screen. Every call is synchronous; true means success.
+// The dispatch identifier of each method is kept beside it, as the control numbers them.
+class IScreenControl {
+public:
+    enum DispId : int {
+        kOpenPort = 1,
+        kClosePort = 2,
+        kSendScreenNumber = 3,
+        kResetScreen = 4,
+        kSendScreenValue = 5,
+        kSetProgramCount = 6,
+        kSetScreenWidth = 7,
+        kLivePlay = 9,
+        kInsertPlay = 11,
+        kSendProgram = 13,
+    };
+
+    virtual ~IScreenControl() = default;
+
+    virtual bool OpenPort(std::uint16_t port) = 0;
+    virtual void ClosePort() = 0;
+    virtual bool SendScreenNumber(std::uint16_t screen) = 0;
+    virtual bool ResetScreen(std::uint16_t screen) = 0;
+    virtual bool SendScreenValue(std::uint16_t screen, std::uint16_t value) = 0;
+    virtual bool SetProgramCount(std::uint16_t screen, std::uint16_t count) = 0;
+    virtual bool SetScreenWidth(std::uint16_t screen, std::uint16_t width) = 0;
+    virtual bool LivePlay(std::uint16_t screen, const ProgramRecord& record) = 0;
+    virtual bool InsertPlay(std::uint16_t screen, const ProgramRecord& record) = 0;
+    virtual bool SendProgram(std::uint16_t screen, std::uint16_t program,
+                             const ProgramRecord& record) = 0;
+
+    // What the control's face in the main window shows: the port's state and, in plain
+    // words, why the last call failed (empty after a success).
+    virtual bool IsPortOpen() const = 0;
+    virtual std::string LastError() const = 0;
+};
