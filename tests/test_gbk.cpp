@@ -1,0 +1,39 @@
+#include "platform/Gbk.h"
+
+#include <gtest/gtest.h>
+
+TEST(Gbk, RoundTripsChineseAndAscii) {
+    QString text = QString::fromUtf8("AB甲乙c");
+    std::string bytes = gbk::Encode(text);
+    EXPECT_EQ(bytes, std::string("AB\xBC\xD7\xD2\xD2" "c"));
+    EXPECT_EQ(gbk::Decode(bytes), text);
+}
+
+TEST(Gbk, CharacterWithoutGbkFormIsLeftOutOrReplaced) {
+    QString text = QString::fromUtf8("a😀b");
+    EXPECT_EQ(gbk::Encode(text), "ab");
+    EXPECT_EQ(gbk::Encode(text, '?'), "a?b");
+    EXPECT_FALSE(gbk::CanEncode(U'😀'));
+    EXPECT_TRUE(gbk::CanEncode(U'甲'));
+    EXPECT_EQ(gbk::EncodeUtf8("x\xFFy", '?'), "x?y");
+}
+
+TEST(Gbk, CutDoubleByteCharacterDecodesAsReplacement) {
+    EXPECT_EQ(gbk::Decode("A\xBC"), QString::fromUtf8("A\xEF\xBF\xBD"));
+}
+
+TEST(Gbk, SafeCutNeverEndsInsideACharacter) {
+    struct Case {
+        std::string bytes;
+        std::size_t limit, cut;
+    } cases[] = {
+        {"abc", 2, 2},
+        {"a\xBC\xD7", 2, 1},        // limit falls inside 甲
+        {"a\xBC\xD7", 3, 3},
+        {"\xBC\xD7\xD2\xD2", 3, 2},
+        {"\xD7\xBC\xBC\xD7", 3, 2}, // trail byte 0xBC is no lead byte here
+        {"ab", 10, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gbk::SafeCut(c.bytes, c.limit), c.cut) << c.bytes << " " << c.limit;
+}
