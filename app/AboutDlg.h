@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDialog>
+
+class QIcon;
+
+// The About box (template 100): icon 128 and the program's name and version.
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+public:
+    CAboutDlg(const QIcon& icon, QWidget* parent);
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include "comm/ScreenControl.h"
+
+#include <memory>
+
+
+// The application object: its start-up builds the main window, runs it modally and ends
+// the program when the window ends.
+class CBarScreenApp {
+public:
+    using ControlFactory = std::function<std::unique_ptr<IScreenControl>()>;
+
+    explicit CBarScreenApp(ControlFactory makeControl) : m_makeControl(std::move(makeControl)) {}
+
+    // Returns the main window's result (-1 when the communication control is missing).
+    int InitInstance();
+
+private:
+    ControlFactory m_makeControl;
+};

@@ -1,0 +1,261 @@
+#include "app/BarScreenDlg.h"
+
+#include "app/AboutDlg.h"
+#include "comm/ControlFace.h"
+#include "platform/UserPrompt.h"
+#include "res/DialogTemplate.h"
+#include "res/Menu.h"
+#include "res/Strings.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The window's own surface: a right-button double click on it (not on a control that
+// takes the click itself) reaches the window.
+class CSurface : public QWidget {
+public:
+    using QWidget::QWidget;
+    void OnRightDoubleClick(std::function<void()> handler) {
+        m_onRightDoubleClick = std::move(handler);
+    }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::RightButton && m_onRightDoubleClick)
+            m_onRightDoubleClick();
+        QWidget::mouseDoubleClickEvent(event);
+    }
+
+private:
+    std::function<void()> m_onRightDoubleClick;
+};
+
+// The working folder of a first run: the home folder, where Windows has "c:\".
+void DefaultWorkPath(char (&path)[256]) {
+    QByteArray home = QFile::encodeName(QDir::homePath());
+    if (home.isEmpty() || home.size() > 255)
+        home = "/";
+    std::memcpy(path, home.constData(), static_cast<std::size_t>(home.size()));
+    path[home.size()] = '\0';
+}
+
+} // namespace
+
+CBarScreenDlg::CBarScreenDlg(IScreenControl* control, IUserPrompt& prompt, QWidget* parent)
+    : QDialog(parent), m_hIcon(QStringLiteral(":/res/icon128.svg")), m_prompt(prompt),
+      m_control(control) {
+    std::memset(m_slots, 0, sizeof m_slots);
+    m_szWorkPath[0] = m_szFilePath[0] = '\0';
+    m_bClipValid = m_bUntitled = m_bModified = m_bPowerOn = m_bEditArmed = m_bAutoOpen = 0;
+    m_nSendIndex = -1;
+    m_nTimer = 0;
+    m_nScreenNo = m_nCommPort = m_nWidth = 0;
+
+    const res::DialogTemplate& tpl = res::MainTemplate();
+    setFont(dialogs::DialogFont());
+    setWindowTitle(QString::fromUtf8(tpl.caption));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_menuBar = new QMenuBar(this);
+    layout->setMenuBar(m_menuBar);
+    m_surface = new CSurface(this);
+    layout->addWidget(m_surface);
+
+    m_controls = dialogs::Build(m_surface, tpl, m_hIcon, [this](QWidget* parent) {
+        m_face = new CControlFace(parent);
+        return m_face;
+    });
+    BuildMenu();
+
+    // Binding the controls to their members (the first half of the data exchange).
+    m_stCharCount.Attach(static_cast<QLabel*>(Control(1026)));
+    m_stItemCount.Attach(static_cast<QLabel*>(Control(1024)));
+    ConnectControls();
+    m_ocx.Attach(m_control, [this] { m_face->Show(m_control); });
+    m_face->Show(m_control);
+}
+
+CBarScreenDlg::~CBarScreenDlg() = default;
+
+QCheckBox* CBarScreenDlg::DateTimeBox() const { return static_cast<QCheckBox*>(Control(1012)); }
+
+QButtonGroup* CBarScreenDlg::ColourGroup() const { return m_controls.radioGroups.value(1013); }
+
+void CBarScreenDlg::BuildMenu() {
+    for (const res::MenuPopup& popup : res::MainMenu()) {
+        QMenu* menu = m_menuBar->addMenu(QString::fromUtf8(popup.text));
+        for (const res::MenuItem& item : popup.items) {
+            if (!item.text) {
+                menu->addSeparator();
+                continue;
+            }
+            QAction* action = menu->addAction(QString::fromUtf8(item.text));
+            action->setObjectName(QString::number(item.command));
+            const int id = item.command;
+            connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+        }
+    }
+}
+
+void CBarScreenDlg::ConnectControls() {
+    m_cbDelay.Attach(static_cast<QComboBox*>(Control(1011)), {});
+    m_cbSpeed.Attach(static_cast<QComboBox*>(Control(1009)), {});
+    m_cbMode.Attach(static_cast<QComboBox*>(Control(1008)), {});
+    m_edText.Attach(static_cast<QLineEdit*>(Control(1007)), {});
+    m_lbPrograms.Attach(static_cast<QListWidget*>(Control(1000)), {});
+}
+
+void CBarScreenDlg::OnCommand(int id) {
+    switch (id) {
+    case res::kCmdExit:
+        OnExit();
+        break;
+    case res::kCmdAbout:
+        OnAbout();
+        break;
+    default:
+        break;
+    }
+}
+
+int CBarScreenDlg::DoModal() {
+    // Without its communication control the window cannot be built: it ends at once.
+    if (!m_ocx.IsCreated())
+        return -1;
+    OnInitDialog();
+    return exec();
+}
+
+bool CBarScreenDlg::OnInitDialog() {
+    UpdateData(false);
+    setWindowIcon(m_hIcon);
+
+    m_reg.Open("Wendrell");
+    DefaultWorkPath(m_szWorkPath);
+    m_reg.GetString("WorkPath", m_szWorkPath);
+    m_szFilePath[0] = '\0';
+    m_reg.GetString("LastFile", m_szFilePath);
+    m_nCommPort = static_cast<std::uint16_t>(m_reg.GetUInt("CommPort", 1));
+
+    for (const char* mode : str::kEntryModes)
+        m_cbMode.AddString(QString::fromUtf8(mode));
+    for (int speed = 0; speed <= 9; ++speed)
+        m_cbSpeed.AddString(QString::asprintf(str::kSpeedFormat, speed));
+    for (int delay = 0; delay <= 24; ++delay)
+        m_cbDelay.AddString(QString::asprintf(str::kDelayFormat, delay));
+    m_cbDelay.AddString(QString::fromUtf8(str::kDelayStill));
+
+    m_nColour = 0;
+    m_nTimer = static_cast<unsigned int>(startTimer(kTickMs));
+
+    m_bModified = 0;
+    m_bEditArmed = 0;
+    m_bClipValid = 0;
+    m_bAutoOpen = 1;
+    m_bUntitled = 1;
+    m_bPowerOn = 0;
+    m_nSendIndex = -1;
+
+    FileOpen();
+
+    m_lbPrograms.Widget()->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CBarScreenDlg::DoDataExchange(bool saveAndValidate) {
+    DDX_Check(DateTimeBox(), m_bDateTime, saveAndValidate);
+    DDX_Radio(ColourGroup(), m_nColour, saveAndValidate);
+}
+
+bool CBarScreenDlg::UpdateData(bool saveAndValidate) {
+    DoDataExchange(saveAndValidate);
+    return true;
+}
+
+void CBarScreenDlg::SetTitle(const char* format) {
+    char title[sizeof str::kAppTitle + 256 + 8];
+    std::snprintf(title, sizeof title, format, str::kAppTitle, m_szFilePath);
+    setWindowTitle(QString::fromUtf8(title));
+}
+
+void CBarScreenDlg::timerEvent(QTimerEvent*) { OnTimer(); }
+
+void CBarScreenDlg::OnTimer() {
+    if (m_nSendIndex < 0)
+        IdleStep();
+    else
+        SendingStep();
+}
+
+bool CBarScreenDlg::OnClose() {
+    // The tick stops before the question, so that no sending step runs behind it.
+    killTimer(static_cast<int>(m_nTimer));
+    if (m_bModified &&
+        AskYesNo(m_prompt, QString::fromUtf8(str::kExitQuestion),
+                 QString::fromUtf8(str::kExitCaption)) &&
+        !FileSave()) {
+        // The user asked to keep the changes and they were not saved: stay open.
+        m_nTimer = static_cast<unsigned int>(startTimer(kTickMs));
+        return false;
+    }
+    // Written after the save, so that LastFile names the file just saved.
+    m_reg.SetString("WorkPath", m_szWorkPath);
+    m_reg.SetString("LastFile", m_szFilePath);
+    m_reg.SetUInt("CommPort", m_nCommPort);
+    m_reg.Close();
+    // A run that the closing ends must not leave the port open.
+    if (m_nSendIndex >= 0) {
+        m_nSendIndex = -1;
+        m_ocx.ClosePort();
+    }
+    return true;
+}
+
+void CBarScreenDlg::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    if (OnClose())
+        done(kResultCancel);
+}
+
+void CBarScreenDlg::OnExit() {
+    if (OnClose())
+        done(0);
+}
+
+void CBarScreenDlg::keyPressEvent(QKeyEvent* event) {
+    // Escape would end the window without the settings or the save question.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CBarScreenDlg::reject() {
+    // Ending the window goes through the close handler only.
+}
+
+void CBarScreenDlg::OnAbout() {
+    CAboutDlg about(m_hIcon, this);
+    about.exec();
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "app/RegSettings.h"
+#include "comm/VosselOcx.h"
+#include "data/ProgramRecord.h"
+#include "platform/Controls.h"
+#include "platform/DialogBuilder.h"
+
+#include <QDialog>
+#include <QIcon>
+
+#include <cstdint>
+
+class CControlFace;
+class IScreenControl;
+class IUserPrompt;
+class QButtonGroup;
+class QCheckBox;
+class QMenuBar;
+
+// The main window. It owns all state of the system, inline and for its whole life; every
+// command handler is an operation on these members, kept in the source file of its subsystem.
+class CBarScreenDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kSlots = 225;
+    static constexpr int kMaxPrograms = 222;
+    static constexpr int kSlotPushedOut = 222;
+    static constexpr int kSlotPowerOn = 223;
+    static constexpr int kSlotClipboard = 224;
+    static constexpr int kTimerId = 11;
+    static constexpr int kTickMs = 100;
+    static constexpr int kResultCancel = 2;
+
+    // `control` is the communication control; null when it could not be created.
+    CBarScreenDlg(IScreenControl* control, IUserPrompt& prompt, QWidget* parent = nullptr);
+    ~CBarScreenDlg() override;
+
+    // Runs the window modally: -1 at once when the control is missing, otherwise the result
+    // with which the window ended (0 from Exit, 2 when closed).
+    int DoModal();
+
+    // ---- Members, in declaration order
+    CStatic m_stCharCount;   // static 1026
+    CStatic m_stItemCount;   // static 1024
+    CComboBox m_cbDelay;     // combo 1011
+    CComboBox m_cbSpeed;     // combo 1009
+    CComboBox m_cbMode;      // combo 1008
+    CEdit m_edText;          // edit 1007
+    CListBox m_lbPrograms;   // list 1000
+    int m_bDateTime = 0;     // check box 1012
+    int m_nColour = -1;      // radio group 1013-1016
+    CVosselOcx m_ocx;        // control 1037
+    QIcon m_hIcon;           // icon 128
+    CRegSettings m_reg;
+    ProgramRecord m_slots[kSlots];
+    char m_szWorkPath[256];
+    char m_szFilePath[256];
+    int m_bClipValid;
+    int m_bUntitled;
+    int m_bModified;
+    int m_bPowerOn;
+    int m_bEditArmed;
+    int m_bAutoOpen;
+    int m_nSendIndex;
+    unsigned int m_nTimer;
+    std::uint16_t m_nScreenNo;
+    std::uint16_t m_nCommPort;
+    std::uint16_t m_nWidth;
+
+    // ---- Start-up, data exchange, tick, closing
+    bool OnInitDialog();
+    void DoDataExchange(bool saveAndValidate);
+    bool UpdateData(bool saveAndValidate = true);
+    void OnTimer();
+    bool OnClose(); // false: the user's save did not happen and the window stays open
+    void OnExit();
+    void OnAbout();
+    void OnCommand(int id);
+
+    // ---- Program list
+    void RebuildList(int selection, int showAlways);
+    void RefreshListText(int selection, int showAlways);
+    void NewProgram();
+    void CutProgram();
+    void CopyProgram();
+    void PasteProgram();
+    void MoveProgramUp();
+    void MoveProgramDown();
+    void TogglePowerOnProgram();
+
+    // ---- Editor panel
+    void ShowSelectedProgram();
+    void ShowProgram(int slot);
+    void OnTextChange();
+    void OnAttributeChange();
+    void OnColourClick();
+    virtual void IdleStep();
+
+    // ---- File commands; the saves report whether the file was written
+    void FileNew();
+    void FileOpen();
+    bool FileSave();
+    bool FileSaveAs();
+    void DeriveWorkPath();
+
+    // ---- Settings dialogs
+    void OnCommSettings();
+    void OnScreenSettings();
+
+    // ---- Sending engine and immediate commands
+    void OnSendAll();
+    void OnSendFromCurrent();
+    void OnResetScreen();
+    void OnInsertPlay();
+    void OnLivePlay();
+    virtual void SendingStep();
+    bool SendOneProgram(int program, const ProgramRecord& record);
+    void FinishSending();
+
+    // ---- Text conversion
+    void OnTextConvert();
+
+    // The window's widgets, for the handlers and for tests.
+    QWidget* Control(int id) const { return m_controls.byId.value(id); }
+    QCheckBox* DateTimeBox() const;
+    QButtonGroup* ColourGroup() const;
+    QMenuBar* MenuBar() const { return m_menuBar; }
+    QWidget* Surface() const { return m_surface; }
+    IUserPrompt& Prompts() const { return m_prompt; }
+    CControlFace* Face() const { return m_face; }
+
+    // Sets the window title from one of the two title formats and the file path.
+    void SetTitle(const char* format);
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    void BuildMenu();
+    void ConnectControls();
+
+    IUserPrompt& m_prompt;
+    IScreenControl* m_control;
+    QMenuBar* m_menuBar = nullptr;
+    QWidget* m_surface = nullptr;
+    CControlFace* m_face = nullptr;
+    BuiltControls m_controls;
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+
+// Thin wrappers over the Qt widgets that offer just what the logic uses, with Windows'
+// notification rules: a selection the program makes raises no notification, only the
+// user's own does; the edit is the exception and reports every change of its text, the
+// program's own included, also when the text set is the one it already holds.
+
+class CListBox {
+public:
+    void Attach(QListWidget* list, std::function<void()> onUserSelChange);
+    int GetCount() const;
+    int GetCurSel() const;          // -1: none
+    void SetCurSel(int index);      // negative or past the end: none
+    void ResetContent();
+    void AddString(std::string_view gbkText);
+    QString GetText(int index) const;
+    int GetTopIndex() const;
+    void SetTopIndex(int index);
+    QListWidget* Widget() const { return m_list; }
+
+private:
+    QListWidget* m_list = nullptr;
+};
+
+class CComboBox {
+public:
+    void Attach(QComboBox* combo, std::function<void()> onUserSelChange);
+    void AddString(const QString& text);
+    int GetCount() const;
+    int GetCurSel() const;     // -1: no current entry
+    void SetCurSel(int index); // outside the entries: no current entry
+    void EnableWindow(bool enable);
+    bool IsWindowEnabled() const;
+    QComboBox* Widget() const { return m_combo; }
+
+private:
+    QComboBox* m_combo = nullptr;
+};
+
+// A one-line edit of GBK text: the logic sees bytes and byte positions (a Chinese character
+// takes two), the user sees characters. Characters without a GBK form are not taken in.
+class CEdit {
+public:
+    void Attach(QLineEdit* edit, std::function<void()> onChange);
+    void SetWindowText(std::string_view gbkText);
+    std::string GetWindowText() const; // all of the text, in GBK
+    void GetSel(int& start, int& end) const; // byte positions
+    void SetSel(int start, int end);         // byte positions
+    void SetFocus();
+    QLineEdit* Widget() const { return m_edit; }
+
+private:
+    int BytePosition(int charPosition) const;
+    int CharPosition(int bytePosition) const;
+
+    QLineEdit* m_edit = nullptr;
+    std::function<void()> m_onChange;
+};
+
+class CStatic {
+public:
+    void Attach(QLabel* label) { m_label = label; }
+    void SetWindowText(const QString& text);
+    QString GetWindowText() const;
+
+private:
+    QLabel* m_label = nullptr;
+};
+
+// Data exchange of a check box and of a radio group (positions 0-3, -1 for none).
+void DDX_Check(QCheckBox* box, int& value, bool saveAndValidate);
+void DDX_Radio(QButtonGroup* group, int& value, bool saveAndValidate);

@@ -1,0 +1,55 @@
+#include "platform/QtUserPrompt.h"
+
+#include "platform/FileFilter.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+QString RunFileDialog(QWidget* owner, const Prompt& p) {
+    QFileDialog dialog(owner);
+    dialog.setNameFilters(ToQtNameFilters(p.text));
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(p.folder);
+    dialog.setDefaultSuffix(QString());
+    if (p.kind == Prompt::SaveFile) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        // Asks before replacing an existing file.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        if (!p.name.isEmpty())
+            dialog.selectFile(p.name);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+PromptReply CQtUserPrompt::Ask(const Prompt& p) {
+    PromptReply reply;
+    switch (p.kind) {
+    case Prompt::Question: {
+        QMessageBox box(QMessageBox::Question, p.caption, p.text,
+                        QMessageBox::Yes | QMessageBox::No, m_owner);
+        reply.yes = box.exec() == QMessageBox::Yes;
+        break;
+    }
+    case Prompt::Failure: {
+        QMessageBox box(QMessageBox::Critical, p.caption, p.text, QMessageBox::Ok, m_owner);
+        box.exec();
+        break;
+    }
+    case Prompt::OpenFile:
+    case Prompt::SaveFile:
+        reply.path = RunFileDialog(m_owner, p);
+        break;
+    }
+    return reply;
+}

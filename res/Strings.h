@@ -1,0 +1,69 @@
+#pragma once
+
+// The system's own texts: captions, messages, formats and list entries, in UTF-8.
+// Formats whose arguments are program text are filled with GBK bytes and shown through
+// the GBK codec; all others are filled and shown as UTF-8.
+namespace str {
+
+// Captions and titles
+inline constexpr char kAppTitle[] = "中文条屏 V1.22";
+inline constexpr char kTitleOpened[] = "%s - [%s]";
+inline constexpr char kTitleNew[] = "%s  [%s]";
+inline constexpr char kTitleProgress[] = "%d%% 已发送";
+inline constexpr char kAboutMenuItem[] = "关于 Pardovan(&A)..."; // string 101
+inline constexpr char kAboutText[] = "条屏管理系统 1.20";
+
+// Program list
+inline constexpr char kListLine[] = "%03d:%s";
+inline constexpr char kListLineNew[] = "%03d:";
+inline constexpr char kCountFormat[] = "%d";
+inline constexpr char kPowerOnCaption[] = "右键设置";
+inline constexpr char kPowerOnSet[] = "将当前节目设置为开机显示信息?";
+inline constexpr char kPowerOnCancel[] = "取消设置的开机显示信息?";
+inline constexpr char kListFull[] = "节目表已满, 最多 222 项!";
+
+// Editor lists
+inline constexpr const char* kEntryModes[] = {"左移", "下移", "上移", "直接显示", "闪烁"};
+inline constexpr const char* kConvertEntryModes[] = {"左移", "上移", "下移", "直接显示", "闪烁"};
+inline constexpr char kSpeedFormat[] = "  %d  ";
+inline constexpr char kDelayFormat[] = " %2d ";
+inline constexpr char kDelayStill[] = "静止";
+inline constexpr char kNumberFormat[] = "%3d";
+inline constexpr const char* kPorts[] = {"Com1", "Com2", "Com3", "Com4",
+                                         "Com5", "Com6", "Com7", "Com8"};
+
+// File commands
+inline constexpr char kNoname[] = "noname.QSD";
+inline constexpr char kOpenFilter[] = "VovAve file(*.QSD)|*.qsd|所有文件|*.*||";
+inline constexpr char kSaveFilter[] = "条屏数据文件(*.QSD)|*.qsd|所有文件|*.*||";
+inline constexpr char kNewCaption[] = "新建文件";
+inline constexpr char kNewQuestion[] = "建新文件前保存已修改的数据吗?";
+inline constexpr char kOpenCaption[] = "打开";
+inline constexpr char kOpenQuestion[] = "保存已修改的数据吗?";
+inline constexpr char kReadFailed[] = "读文件 [%s] 失败!";
+inline constexpr char kNotValid[] = "不是有效的条屏数据文件!";
+inline constexpr char kSaveCaption[] = "保存";
+inline constexpr char kSaveFailed[] = "保存文件 [%s] 失败!";
+inline constexpr char kPathTooLong[] = "路径 [%s] 太长, 最多 255 字节!";
+
+// Closing
+inline constexpr char kExitCaption[] = "退出";
+inline constexpr char kExitQuestion[] = "保存已修改的数据文件吗?";
+
+// Sending
+inline constexpr char kSendCaption[] = "发送节目";
+inline constexpr char kResetCaption[] = "复位条屏";
+inline constexpr char kCannotOpenPort[] = "不能打开串口!";
+inline constexpr char kSendFailed[] = "发送节目%03d失败, 继续下面的发送吗?";
+inline constexpr char kCommError[] = "通讯出错";
+inline constexpr char kCommErrorBang[] = "通讯出错!";
+
+// Text conversion
+inline constexpr char kConvertCaption[] = "文本转换";
+inline constexpr char kConvertQuestion[] = "保存当前已修改的数据文件吗?";
+inline constexpr char kAutoConvertCaption[] = "自动转换";
+inline constexpr char kTextFilter[] = "文本文件(*.txt)|*.txt|所有文件|*.*||";
+inline constexpr char kOpenTextFailed[] = "打开文件 [%s] 失败!";
+inline constexpr char kConvertDone[] = "转换完成,打开生成的条屏节目文件\n\n%s ?";
+
+} // namespace str

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "comm/ScreenControl.h"
+#include "data/ProgramRecord.h"
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// A control that records every call as text ("OpenPort(1)", "SendProgram(0,5,hello)") and
+// answers true unless a failure is scripted for a call's name. Records are logged by the
+// start of their text so that a log shows which program went out.
+class RecordingControl : public IScreenControl {
+public:
+    std::vector<std::string> log;
+    // Results to give, in order, for calls of that name; when a queue is empty: true.
+    std::map<std::string, std::deque<bool>> results;
+    // Runs after each call is logged (a test may look at the window there).
+    std::function<void(const std::string&)> onCall;
+
+    void Fail(const std::string& method, int times = 1) {
+        for (int i = 0; i < times; ++i)
+            results[method].push_back(false);
+    }
+
+    bool OpenPort(std::uint16_t port) override {
+        m_open = Result("OpenPort", Args(port));
+        return m_open;
+    }
+    void ClosePort() override {
+        Record("ClosePort", "");
+        m_open = false;
+    }
+    bool SendScreenNumber(std::uint16_t s) override { return Result("SendScreenNumber", Args(s)); }
+    bool ResetScreen(std::uint16_t s) override { return Result("ResetScreen", Args(s)); }
+    bool SendScreenValue(std::uint16_t s, std::uint16_t v) override {
+        return Result("SendScreenValue", Args(s, v));
+    }
+    bool SetProgramCount(std::uint16_t s, std::uint16_t n) override {
+        return Result("SetProgramCount", Args(s, n));
+    }
+    bool SetScreenWidth(std::uint16_t s, std::uint16_t w) override {
+        return Result("SetScreenWidth", Args(s, w));
+    }
+    bool LivePlay(std::uint16_t s, const ProgramRecord& r) override {
+        return Result("LivePlay", Args(s) + "," + Text(r));
+    }
+    bool InsertPlay(std::uint16_t s, const ProgramRecord& r) override {
+        return Result("InsertPlay", Args(s) + "," + Text(r));
+    }
+    bool SendProgram(std::uint16_t s, std::uint16_t p, const ProgramRecord& r) override {
+        return Result("SendProgram", Args(s, p) + "," + Text(r));
+    }
+    bool IsPortOpen() const override { return m_open; }
+    std::string LastError() const override { return m_open ? "" : "closed"; }
+
+private:
+    static std::string Args(unsigned a) { return std::to_string(a); }
+    static std::string Args(unsigned a, unsigned b) {
+        return std::to_string(a) + "," + std::to_string(b);
+    }
+    static std::string Text(const ProgramRecord& r) {
+        std::string t;
+        for (std::uint16_t i = 0; i < r.TextLength() && i < 16; ++i)
+            t += static_cast<char>(r.GetCellChar(i));
+        return t;
+    }
+    void Record(const std::string& method, const std::string& args) {
+        std::string entry = method + "(" + args + ")";
+        log.push_back(entry);
+        if (onCall)
+            onCall(entry);
+    }
+    bool Result(const std::string& method, const std::string& args) {
+        Record(method, args);
+        auto& q = results[method];
+        if (q.empty())
+            return true;
+        bool r = q.front();
+        q.pop_front();
+        return r;
+    }
+
+    bool m_open = false;
+};
