@@ -121,8 +121,9 @@ void CBarScreenDlg::ConnectControls() {
     m_cbDelay.Attach(static_cast<QComboBox*>(Control(1011)), {});
     m_cbSpeed.Attach(static_cast<QComboBox*>(Control(1009)), {});
     m_cbMode.Attach(static_cast<QComboBox*>(Control(1008)), {});
-    m_edText.Attach(static_cast<QLineEdit*>(Control(1007)), {});
-    m_lbPrograms.Attach(static_cast<QListWidget*>(Control(1000)), {});
+    m_edText.Attach(static_cast<QLineEdit*>(Control(1007)), [this] { OnTextChange(); });
+    m_lbPrograms.Attach(static_cast<QListWidget*>(Control(1000)),
+                        [this] { ShowSelectedProgram(); });
 }
 
 void CBarScreenDlg::OnCommand(int id) {

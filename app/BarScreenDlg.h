@@ -141,6 +141,7 @@ protected:
 
 private:
     void BuildMenu();
+    void SelectAfterRebuild(int selection, int showAlways);
     void ConnectControls();
 
     IUserPrompt& m_prompt;

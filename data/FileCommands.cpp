@@ -14,6 +14,7 @@ void CBarScreenDlg::FileOpen() {
 void CBarScreenDlg::FileNew() {
     for (int i = 0; i < kMaxPrograms; ++i)
         m_slots[i].Clear();
+    RebuildList(-1, 0);
     m_slots[kSlotClipboard].Clear();
     m_bClipValid = 0;
     m_bUntitled = 1;
@@ -22,6 +23,7 @@ void CBarScreenDlg::FileNew() {
     m_bPowerOn = 0;
     m_nScreenNo = 0;
     m_nWidth = 128;
+    ShowProgram(0);
     std::size_t n = std::strlen(m_szWorkPath);
     const char* sep = n > 0 && m_szWorkPath[n - 1] == '/' ? "" : "/";
     if (n + std::strlen(sep) + sizeof str::kNoname - 1 <= 255) {

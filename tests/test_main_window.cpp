@@ -56,7 +56,7 @@ const char* KindName(QWidget* w) {
 using MainWindow = WindowFixture;
 
 TEST_F(MainWindow, ControlsStandAtTheirTemplatePositions) {
-    CBarScreenDlg& w = Open();
+    CBarScreenDlg w(&control, prompt); // as built from the template, before initialisation
     const DialogUnits du = dialogs::UnitsFor(w.Surface()->font());
     EXPECT_EQ(w.Surface()->size(), QSize(du.X(329), du.Y(150)));
     struct Row {

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs the Debian packages the build, the tests and the screenshots need, when missing.
+set -eu
+PACKAGES="g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev \
+fonts-noto-cjk unifont xvfb xauth imagemagick"
+[ $# -gt 0 ] && PACKAGES="$PACKAGES $*"
+
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+# shellcheck disable=SC2086
+$SUDO apt-get install -y --no-install-recommends $missing
