@@ -1,5 +1,7 @@
 #include "data/QsdFile.h"
 
+#include "support/FileBytes.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
@@ -80,17 +82,6 @@ QByteArray WriteBytes(const qsd::Header& h, const ProgramRecord* list,
     buffer.open(QIODevice::WriteOnly);
     EXPECT_EQ(qsd::Write(buffer, h, list, powerOn), qsd::Result::Ok);
     return buffer.data();
-}
-
-QByteArray FileContents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void PutFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 } // namespace
