@@ -1,0 +1,24 @@
+#include "data/FilePaths.h"
+
+#include <string>
+
+namespace paths {
+
+bool DeriveWorkPath(std::string_view filePath, PathField& workPath) {
+    if (filePath.size() >= kPathFieldSize)
+        return false;
+    std::size_t cut = filePath.size() > 1 ? filePath.find_last_of('/') : std::string_view::npos;
+    if (cut == 0)
+        cut = 1; // keep the root itself
+    return Store(workPath, filePath.substr(0, cut));
+}
+
+bool MakeNonamePath(std::string_view workPath, PathField& filePath) {
+    std::string path(workPath);
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += "noname.QSD";
+    return Store(filePath, path);
+}
+
+} // namespace paths

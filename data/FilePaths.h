@@ -1,0 +1,20 @@
+#pragma once
+
+#include "data/PathField.h"
+
+#include <string_view>
+
+// The data file's path rules, on "/" paths.
+namespace paths {
+
+// The working folder of `filePath`: the path without its last "/" and what follows it.
+// The first character is never a cut point, except that a file in "/" gives "/". A path
+// with no "/" after its first character stays whole. False, leaving `workPath` as it was,
+// when `filePath` is longer than 255 bytes.
+bool DeriveWorkPath(std::string_view filePath, PathField& workPath);
+
+// The path of a new, untitled list: the working folder joined with "noname.QSD". False,
+// leaving `filePath` as it was, when the result would be longer than 255 bytes.
+bool MakeNonamePath(std::string_view workPath, PathField& filePath);
+
+} // namespace paths

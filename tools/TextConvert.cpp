@@ -1,0 +1,60 @@
+#include "tools/TextConvert.h"
+
+#include "tools/LineReader.h"
+
+#include <QFile>
+
+#include <cstdint>
+
+namespace textconv {
+namespace {
+
+std::uint8_t Low8(int value) {
+    return static_cast<std::uint8_t>(value);
+}
+std::uint16_t Low16(int value) {
+    return static_cast<std::uint16_t>(value);
+}
+
+} // namespace
+
+int ConvertLines(TextSource& source, const ConvertSettings& settings, ProgramRecord* records) {
+    LineBuffer line;
+    int count = 0;
+    while (count < qsd::kMaxPrograms && !source.AtEnd()) {
+        ProgramRecord& record = records[count];
+        record.Clear();
+        if (ReadLine(source, line) == 0)
+            continue;
+        record.SetEntryMode(Low8(settings.modeIndex));
+        record.SetSpeed(Low8(settings.speedIndex));
+        record.SetDelay(Low8(settings.delayIndex * 10));
+        record.SetDateTimeFlag(Low8(settings.dateFlag));
+        record.FillColour(Low8(settings.colourIndex));
+        record.SetText(line);
+        ++count;
+    }
+    return count;
+}
+
+ReadResult ReadTextFile(const char* path, const ConvertSettings& settings, ProgramRecord* records,
+                        int& count) {
+    QFile file(QFile::decodeName(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadResult::CannotOpen;
+    TextSource source(file);
+    count = ConvertLines(source, settings, records);
+    return source.Failed() ? ReadResult::ReadFailed : ReadResult::Ok;
+}
+
+qsd::Header ConvertedHeader(const ConvertSettings& settings, int count) {
+    return {Low16(settings.screenIndex), Low16((settings.widthIndex + 5) * 16), count, 0};
+}
+
+qsd::Result WriteDataFile(const char* path, const ConvertSettings& settings,
+                          const ProgramRecord* records, int count) {
+    // With the flag 0 the power-on record is never written; any record stands in for it.
+    return qsd::WriteFile(path, ConvertedHeader(settings, count), records, records[0]);
+}
+
+} // namespace textconv

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "data/ProgramRecord.h"
+#include "data/QsdFile.h"
+
+namespace textconv {
+
+class TextSource;
+
+// The conversion dialog's choices, as list indexes (-1 for none) and flags; each goes into
+// its byte or 16-bit field by taking the low bits, without a range check.
+struct ConvertSettings {
+    int screenIndex = -1;
+    int widthIndex = -1; // screen width in characters - 5
+    int modeIndex = -1;
+    int speedIndex = -1;
+    int delayIndex = -1; // 0-24 seconds, 25 still
+    int dateFlag = 0;
+    int colourIndex = -1;
+};
+
+enum class ReadResult {
+    Ok,
+    CannotOpen, // the text file cannot be opened for reading
+    ReadFailed, // a read error ended the conversion
+};
+
+// Turns the lines of `source` into programs in `records` (room for 222), each cleared and
+// then given the settings' attributes, one colour for all 510 cells and the line as its
+// text; returns the count. Reading stops after the 222nd program; whether a read error
+// ended the text early is `source.Failed()`.
+int ConvertLines(TextSource& source, const ConvertSettings& settings, ProgramRecord* records);
+
+// Opens the text file `path` for reading (others may read and write it meanwhile) and
+// converts it as ConvertLines does; `count` is set unless it cannot be opened.
+ReadResult ReadTextFile(const char* path, const ConvertSettings& settings, ProgramRecord* records,
+                        int& count);
+
+// The data file header of a conversion: the settings' screen number and width, no
+// power-on program.
+qsd::Header ConvertedHeader(const ConvertSettings& settings, int count);
+
+// Writes the converted programs to the data file `path` (see qsd::WriteFile).
+qsd::Result WriteDataFile(const char* path, const ConvertSettings& settings,
+                          const ProgramRecord* records, int count);
+
+} // namespace textconv

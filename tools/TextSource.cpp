@@ -1,0 +1,89 @@
+#include "tools/TextSource.h"
+
+#include "platform/Gbk.h"
+
+#include <QIODevice>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <string_view>
+
+namespace textconv {
+namespace {
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// Length of the UTF-8 sequence at the end of `bytes` that still waits for continuation
+// bytes, 0 if none.
+std::size_t IncompleteTail(std::string_view bytes) {
+    for (std::size_t k = 1; k <= 3 && k <= bytes.size(); ++k) {
+        auto c = static_cast<unsigned char>(bytes[bytes.size() - k]);
+        if ((c & 0xC0) == 0x80)
+            continue;
+        std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return need > k ? k : 0;
+    }
+    return 0;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString ignored = decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    return !decoder.hasError();
+}
+
+} // namespace
+
+TextSource::TextSource(QIODevice& file, std::size_t chunkSize)
+    : m_file(file), m_chunkSize(std::max<std::size_t>(chunkSize, 4)) {}
+
+int TextSource::PeekSlow(std::size_t ahead) {
+    while (m_pos + ahead >= m_bytes.size()) {
+        if (m_end)
+            return -1;
+        m_bytes.erase(0, m_pos);
+        m_pos = 0;
+        if (!ReadChunk())
+            m_end = true;
+    }
+    return static_cast<unsigned char>(m_bytes[m_pos + ahead]);
+}
+
+bool TextSource::ReadChunk() {
+    std::string chunk(m_chunkSize, '\0');
+    const qint64 got = m_file.read(chunk.data(), static_cast<qint64>(chunk.size()));
+    if (got < 0)
+        m_failed = true;
+    chunk.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    const bool last = got <= 0;
+    if (!m_started) {
+        m_started = true;
+        DecideEncoding(chunk);
+    }
+    if (!m_utf8) {
+        m_bytes += chunk;
+        return !last;
+    }
+    std::string utf8 = m_carry + chunk;
+    const std::size_t tail = last ? 0 : IncompleteTail(utf8);
+    m_carry = utf8.substr(utf8.size() - tail);
+    utf8.resize(utf8.size() - tail);
+    m_bytes += gbk::EncodeUtf8(utf8, '?');
+    return !last;
+}
+
+void TextSource::DecideEncoding(std::string& chunk) {
+    std::string_view first(chunk);
+    if (first.starts_with(kBom)) {
+        m_utf8 = true;
+        chunk.erase(0, kBom.size());
+        return;
+    }
+    const bool multiByte = std::any_of(first.begin(), first.end(), [](char c) { return c & 0x80; });
+    // A chunk shorter than asked for is the whole file: nothing may be cut at its end.
+    const bool whole = chunk.size() < m_chunkSize;
+    const std::size_t tail = whole ? 0 : IncompleteTail(first);
+    m_utf8 = multiByte && IsValidUtf8(first.substr(0, first.size() - tail));
+}
+
+} // namespace textconv
