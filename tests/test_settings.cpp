@@ -146,6 +146,7 @@ TEST_F(SettingsTest, StoreThatCannotBeOpenedGivesDefaultsAndTakesNoWrites) {
         CRegSettings reg;
         EXPECT_EQ(reg.Open("Wendrell"), SettingsResult::CannotOpen);
         EXPECT_EQ(reg.m_bOpen, 0);
+        EXPECT_EQ(reg.m_hKey.Write("CommPort", {}), SettingsResult::NotOpen);
         const char work[256] = "/srv/new";
         EXPECT_EQ(reg.SetString("WorkPath", work), SettingsResult::NotOpen);
         EXPECT_EQ(reg.SetUInt("CommPort", 7), SettingsResult::NotOpen);
