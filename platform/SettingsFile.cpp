@@ -59,6 +59,7 @@ QString SettingsFile::PathFor(QByteArrayView key) {
 }
 
 SettingsResult SettingsFile::Open(QByteArrayView key) {
+    m_path[0] = '\0'; // a failed Open leaves a handle that reads nothing and takes no writes
     const QString path = PathFor(key);
     const QByteArray encoded = QFile::encodeName(path);
     if (path.isEmpty() || encoded.size() >= qsizetype(sizeof m_path))

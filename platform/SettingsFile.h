@@ -26,7 +26,7 @@ public:
     static QString PathFor(QByteArrayView key);
 
     // Opens the file of `key`, creating it and its folder when missing. Fails when the
-    // file cannot be created or is no regular file.
+    // file cannot be created or is no regular file; the handle then reads nothing.
     SettingsResult Open(QByteArrayView key);
     void Close();
     QString Path() const;

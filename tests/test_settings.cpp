@@ -146,6 +146,7 @@ TEST_F(SettingsTest, StoreThatCannotBeOpenedGivesDefaultsAndTakesNoWrites) {
         CRegSettings reg;
         EXPECT_EQ(reg.Open("Wendrell"), SettingsResult::CannotOpen);
         EXPECT_EQ(reg.m_bOpen, 0);
+        EXPECT_EQ(reg.m_hKey.Write("CommPort", {}), SettingsResult::NotOpen);
         const char work[256] = "/srv/new";
         EXPECT_EQ(reg.SetString("WorkPath", work), SettingsResult::NotOpen);
         EXPECT_EQ(reg.SetUInt("CommPort", 7), SettingsResult::NotOpen);
@@ -322,7 +323,11 @@ TEST(SettingsFormat, LinesAsAUserWritesThem) {
         EXPECT_EQ(SettingsDocument::ParseLine(c.line), c.entry) << c.line.toStdString();
 }
 
-TEST(SettingsFormat, PaddingIsWrittenAsASize) {
+TEST(SettingsFormat, LinesAreWrittenReadably) {
+    // Well-formed UTF-8 stays as it is; stray, overlong and surrogate bytes are escaped.
+    EXPECT_EQ(SettingsDocument::FormatLine(
+                  {"P", {SettingsType::Sz, "\xE7\x94\xB2\xC3(\xC0\x80\xED\xA0\x80\xE7\x94"}}),
+              "P = \"\xE7\x94\xB2\\xC3(\\xC0\\x80\\xED\\xA0\\x80\\xE7\\x94\" size 12");
     EXPECT_EQ(
         SettingsDocument::FormatLine({"WorkPath", {SettingsType::Sz, Padded("/home/ann", 256)}}),
         "WorkPath = \"/home/ann\" size 256");
