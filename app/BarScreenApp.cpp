@@ -4,10 +4,22 @@
 #include "comm/ScreenControl.h"
 #include "platform/QtUserPrompt.h"
 
+#include <QTimer>
+
+#include <cstdio>
+
 int CBarScreenApp::InitInstance() {
     std::unique_ptr<IScreenControl> control = m_makeControl ? m_makeControl() : nullptr;
     CQtUserPrompt prompt;
     CBarScreenDlg dlg(control.get(), prompt);
     prompt.SetOwner(&dlg);
+    // For install checks and the start-up benchmark: report the shown window, then Exit.
+    if (qEnvironmentVariableIsSet("BARSCREEN_EXIT_WHEN_SHOWN")) {
+        QTimer::singleShot(0, &dlg, [&dlg] {
+            std::puts(dlg.isVisible() ? "main window shown" : "main window not shown");
+            std::fflush(stdout);
+            dlg.OnExit();
+        });
+    }
     return dlg.DoModal();
 }
