@@ -1,0 +1,23 @@
+#!/bin/sh
+# Builds and runs the benchmarks (release build) and writes docs/benchmarks.md.
+set -eu
+cd "$(dirname "$0")/.."
+sh scripts/deps.sh
+BUILD=${BUILD_DIR:-build-bench}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBARSCREEN_TESTS=OFF >/dev/null
+cmake --build "$BUILD" --target benchmarks -j "$(nproc)"
+OUT=docs/benchmarks.md
+{
+    echo "# Benchmarks"
+    echo
+    echo "Written by \`scripts/bench.sh\` on $(date -u +%Y-%m-%d), $(nproc) cores, $(uname -m)."
+    echo "Each measurement stands beside its own baseline, measured in the same run."
+    echo
+    echo "| what | measured | baseline | goal | |"
+    echo "|---|---|---|---|---|"
+    "$BUILD/bench/bench_files"
+    QT_QPA_PLATFORM=offscreen "$BUILD/bench/bench_keystroke"
+    "$BUILD/bench/bench_startup" "$BUILD/app/barscreen" "$BUILD/bench/bench_empty_dialog"
+} > "$OUT.tmp"
+mv "$OUT.tmp" "$OUT"
+cat "$OUT"
