@@ -1,6 +1,7 @@
 #include "data/QsdFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cstring>
@@ -87,8 +88,10 @@ Result Write(QIODevice& out, const Header& header, const ProgramRecord* list,
 }
 
 Result ReadFile(const char* path, Header& header, ProgramRecord* list, ProgramRecord& powerOn) {
-    QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString name = QFile::decodeName(path);
+    // Only a regular file: a pipe would block the open, a device would never end.
+    QFile file(name);
+    if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
         return Result::CannotOpen;
     return Read(file, header, list, powerOn);
 }

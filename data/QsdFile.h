@@ -54,7 +54,8 @@ Result Write(QIODevice& out, const Header& header, const ProgramRecord* list,
              const ProgramRecord& powerOn);
 
 // Opens `path` (zero-terminated file system bytes) for reading, others may read and write
-// it meanwhile, and reads it as Read does. CannotOpen when it cannot be opened.
+// it meanwhile, and reads it as Read does. CannotOpen when it cannot be opened or is no
+// regular file.
 Result ReadFile(const char* path, Header& header, ProgramRecord* list, ProgramRecord& powerOn);
 
 // Writes `path` through a file beside it that is renamed into place once complete, so a

@@ -187,13 +187,16 @@ TEST(QsdFile, ShortOrForeignFilesAreRefusedBeforeAnythingIsStored) {
     EXPECT_EQ(ReadBytes(withPowerOn, whole), qsd::Result::Ok);
 }
 
-TEST(QsdFile, MissingFileCannotBeOpened) {
+TEST(QsdFile, OnlyARegularFileIsOpened) {
     QTemporaryDir dir;
-    Slots s;
-    EXPECT_EQ(qsd::ReadFile(QFile::encodeName(dir.filePath("none.qsd")).constData(), s.header,
-                            s.list, s.powerOn),
-              qsd::Result::CannotOpen);
-    EXPECT_TRUE(s.Untouched());
+    for (const QByteArray& path : {QFile::encodeName(dir.filePath("none.qsd")),
+                                   QFile::encodeName(dir.path()), QByteArray("/dev/zero")}) {
+        Slots s;
+        EXPECT_EQ(qsd::ReadFile(path.constData(), s.header, s.list, s.powerOn),
+                  qsd::Result::CannotOpen)
+            << path.constData();
+        EXPECT_TRUE(s.Untouched());
+    }
 }
 
 TEST(QsdFile, FileRoundTripsThroughPaths) {

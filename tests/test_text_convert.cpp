@@ -105,13 +105,15 @@ TEST(TextConvert, DataFileCarriesScreenNumberWidthAndNoPowerOn) {
     EXPECT_EQ(h.screenNo, 0xFFFF);
 }
 
-TEST(TextConvert, MissingTextFileCannotBeOpened) {
+TEST(TextConvert, OnlyARegularTextFileIsOpened) {
     QTemporaryDir dir;
-    Storage out;
-    EXPECT_EQ(textconv::ReadTextFile(Path(dir, "none.txt").constData(), {}, out.records.data(),
-                                     out.count),
-              textconv::ReadResult::CannotOpen);
-    EXPECT_EQ(out.count, -1);
+    for (const QByteArray& path : {Path(dir, "none.txt"), Path(dir, ""), QByteArray("/dev/zero")}) {
+        Storage out;
+        EXPECT_EQ(textconv::ReadTextFile(path.constData(), {}, out.records.data(), out.count),
+                  textconv::ReadResult::CannotOpen)
+            << path.constData();
+        EXPECT_EQ(out.count, -1);
+    }
 }
 
 TEST(TextConvert, OutputPathReplacesTheFileNamesExtension) {

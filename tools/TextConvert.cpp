@@ -3,6 +3,7 @@
 #include "tools/LineReader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdint>
 
@@ -39,8 +40,11 @@ int ConvertLines(TextSource& source, const ConvertSettings& settings, ProgramRec
 
 ReadResult ReadTextFile(const char* path, const ConvertSettings& settings, ProgramRecord* records,
                         int& count) {
-    QFile file(QFile::decodeName(path));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString name = QFile::decodeName(path);
+    // Only a regular file: a pipe would block the open, a device such as /dev/zero would
+    // never end.
+    QFile file(name);
+    if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
         return ReadResult::CannotOpen;
     TextSource source(file);
     count = ConvertLines(source, settings, records);

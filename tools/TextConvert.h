@@ -21,7 +21,7 @@ struct ConvertSettings {
 
 enum class ReadResult {
     Ok,
-    CannotOpen, // the text file cannot be opened for reading
+    CannotOpen, // the text file cannot be opened for reading, or is no regular file
     ReadFailed, // a read error ended the conversion
 };
 
@@ -32,7 +32,8 @@ enum class ReadResult {
 int ConvertLines(TextSource& source, const ConvertSettings& settings, ProgramRecord* records);
 
 // Opens the text file `path` for reading (others may read and write it meanwhile) and
-// converts it as ConvertLines does; `count` is set unless it cannot be opened.
+// converts it as ConvertLines does; `count` is set unless it cannot be opened. A path that
+// names no regular file (a folder, a pipe, a device) cannot be opened.
 ReadResult ReadTextFile(const char* path, const ConvertSettings& settings, ProgramRecord* records,
                         int& count);
 

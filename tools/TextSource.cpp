@@ -35,7 +35,8 @@ bool IsValidUtf8(std::string_view bytes) {
 } // namespace
 
 TextSource::TextSource(QIODevice& file, std::size_t chunkSize)
-    : m_file(file), m_chunkSize(std::max<std::size_t>(chunkSize, 4)) {}
+    : m_file(file), m_chunkSize(std::max<std::size_t>(chunkSize, 4)),
+      m_chunk(std::make_unique_for_overwrite<char[]>(m_chunkSize)) {}
 
 int TextSource::PeekSlow(std::size_t ahead) {
     while (m_pos + ahead >= m_bytes.size()) {
@@ -50,12 +51,11 @@ int TextSource::PeekSlow(std::size_t ahead) {
 }
 
 bool TextSource::ReadChunk() {
-    std::string chunk(m_chunkSize, '\0');
-    const qint64 got = m_file.read(chunk.data(), static_cast<qint64>(chunk.size()));
+    const qint64 got = m_file.read(m_chunk.get(), static_cast<qint64>(m_chunkSize));
     if (got < 0)
         m_failed = true;
-    chunk.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     const bool last = got <= 0;
+    std::string_view chunk(m_chunk.get(), last ? 0 : static_cast<std::size_t>(got));
     if (!m_started) {
         m_started = true;
         DecideEncoding(chunk);
@@ -64,7 +64,8 @@ bool TextSource::ReadChunk() {
         m_bytes += chunk;
         return !last;
     }
-    std::string utf8 = m_carry + chunk;
+    std::string utf8 = m_carry;
+    utf8 += chunk;
     const std::size_t tail = last ? 0 : IncompleteTail(utf8);
     m_carry = utf8.substr(utf8.size() - tail);
     utf8.resize(utf8.size() - tail);
@@ -72,11 +73,11 @@ bool TextSource::ReadChunk() {
     return !last;
 }
 
-void TextSource::DecideEncoding(std::string& chunk) {
-    std::string_view first(chunk);
+void TextSource::DecideEncoding(std::string_view& chunk) {
+    const std::string_view first = chunk;
     if (first.starts_with(kBom)) {
         m_utf8 = true;
-        chunk.erase(0, kBom.size());
+        chunk.remove_prefix(kBom.size());
         return;
     }
     const bool multiByte = std::any_of(first.begin(), first.end(), [](char c) { return c & 0x80; });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 class QIODevice;
@@ -39,11 +40,12 @@ private:
     int PeekSlow(std::size_t ahead);
     // Reads the next chunk into `m_bytes`; false at the end of the file or on an error.
     bool ReadChunk();
-    void DecideEncoding(std::string& chunk);
+    void DecideEncoding(std::string_view& chunk);
 
     QIODevice& m_file;
     std::size_t m_chunkSize;
-    std::string m_bytes; // GBK bytes not yet consumed start at m_pos
+    std::unique_ptr<char[]> m_chunk; // what one read brings
+    std::string m_bytes;             // GBK bytes not yet consumed start at m_pos
     std::size_t m_pos = 0;
     std::string m_carry; // start of a UTF-8 sequence cut by the chunk's end
     bool m_started = false;
