@@ -17,8 +17,8 @@ fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(fuzz_qsd_reader fuzz_text_convert)
-corpora=(qsd text)
+targets=(fuzz_qsd_reader fuzz_text_convert fuzz_settings)
+corpora=(qsd text settings)
 
 CXX=${CXX:-clang++-14} cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DBARSCREEN_FUZZ=ON -DBARSCREEN_SANITIZE=ON >/dev/null

@@ -26,6 +26,11 @@ cmake --build build-test -j "$JOBS"
 DESTDIR="$PWD/build-test/stage" cmake --install build-test --prefix /usr >/dev/null
 sh scripts/check-install.sh "$PWD/build-test/stage"
 
+echo "== fuzzing, bounded"
+sh scripts/deps.sh clang-14 libclang-rt-14-dev
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-120}"
+(cd build-fuzz && ctest --output-on-failure -j "$JOBS" -R _seeds)
+
 echo "== tests"
 cd build-test
 ctest --output-on-failure -j "$JOBS"
