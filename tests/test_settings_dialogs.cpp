@@ -121,6 +121,26 @@ TEST_F(SettingsDialogs, PortDialogShowsThePortAndStoresTheChoiceOnOkOnly) {
     }
 }
 
+TEST_F(SettingsDialogs, ChosenPortIsKeptAcrossARestart) {
+    CBarScreenDlg& w = Open();
+    WhenOpen([](QDialog* dlg) {
+        List(dlg, 1038)->setCurrentIndex(5);
+        Finish(dlg, End::Ok);
+    });
+    w.OnCommand(res::kCmdCommSettings);
+    w.OnExit();
+
+    CBarScreenDlg& next = Open();
+    EXPECT_EQ(next.m_nCommPort, 6);
+    QString opened;
+    WhenOpen([&](QDialog* dlg) {
+        opened = List(dlg, 1038)->currentText();
+        Finish(dlg, End::Cancel);
+    });
+    next.OnCommand(res::kCmdCommSettings);
+    EXPECT_EQ(opened, "Com6");
+}
+
 TEST_F(SettingsDialogs, PortListHoldsTheEightPortsWithTheirDevicesAsTooltips) {
     CBarScreenDlg& w = Open();
     QStringList texts, tips;
