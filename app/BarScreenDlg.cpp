@@ -134,6 +134,12 @@ void CBarScreenDlg::OnCommand(int id) {
     case res::kCmdAbout:
         OnAbout();
         break;
+    case res::kCmdCommSettings:
+        OnCommSettings();
+        break;
+    case res::kCmdScreenSettings:
+        OnScreenSettings();
+        break;
     default:
         break;
     }

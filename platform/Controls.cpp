@@ -208,3 +208,10 @@ void DDX_Radio(QButtonGroup* group, int& value, bool saveAndValidate) {
         b->setChecked(group->id(b) == value);
     group->setExclusive(true);
 }
+
+void DDX_CBIndex(CComboBox& combo, int& index, bool saveAndValidate) {
+    if (saveAndValidate)
+        index = combo.GetCurSel();
+    else
+        combo.SetCurSel(index);
+}

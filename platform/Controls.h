@@ -83,3 +83,6 @@ private:
 // Data exchange of a check box and of a radio group (positions 0-3, -1 for none).
 void DDX_Check(QCheckBox* box, int& value, bool saveAndValidate);
 void DDX_Radio(QButtonGroup* group, int& value, bool saveAndValidate);
+// Data exchange of a drop-down list by index: shows the entry at `index` (none when there is
+// no such entry), takes back the index of the selected entry (-1 for none).
+void DDX_CBIndex(CComboBox& combo, int& index, bool saveAndValidate);

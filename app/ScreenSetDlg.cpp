@@ -1,0 +1,28 @@
+#include "app/ScreenSetDlg.h"
+
+#include "res/DialogTemplate.h"
+#include "res/Strings.h"
+
+#include <QComboBox>
+
+CScreenSetDlg::CScreenSetDlg(QWidget* parent) : CDialog(res::ScreenSetTemplate(), parent) {
+    m_cbScreen.Attach(static_cast<QComboBox*>(Control(1030)), {});
+    m_cbWidth.Attach(static_cast<QComboBox*>(Control(1032)), {});
+}
+
+void CScreenSetDlg::DoDataExchange(bool saveAndValidate) {
+    DDX_CBIndex(m_cbScreen, m_nScreenIndex, saveAndValidate);
+    DDX_CBIndex(m_cbWidth, m_nWidthIndex, saveAndValidate);
+}
+
+bool CScreenSetDlg::OnInitDialog() {
+    // The lists are still empty here, so this first exchange selects nothing.
+    CDialog::OnInitDialog();
+    for (int screen = 0; screen <= 63; ++screen)
+        m_cbScreen.AddString(QString::asprintf(str::kNumberFormat, screen));
+    m_cbScreen.SetCurSel(m_nScreenIndex);
+    for (int chars = 5; chars <= 30; ++chars)
+        m_cbWidth.AddString(QString::asprintf(str::kNumberFormat, chars));
+    m_cbWidth.SetCurSel(m_nWidthIndex);
+    return true;
+}

@@ -1,0 +1,26 @@
+#include "app/BarScreenDlg.h"
+
+#include "app/CommSetDlg.h"
+#include "app/ScreenSetDlg.h"
+
+// The serial port belongs to the installation: choosing it marks no data as modified, and
+// nothing is opened or stored until the port is used or the window closes.
+void CBarScreenDlg::OnCommSettings() {
+    // Port n is /dev/ttyS(n-1) until the settings store's port mapping is wired in.
+    CCommSetDlg dlg(this, [](int port) { return QStringLiteral("/dev/ttyS%1").arg(port - 1); });
+    dlg.m_nPortIndex = m_nCommPort - 1; // int arithmetic: port 0 gives -1, no entry
+    if (dlg.DoModal() == CDialog::IDOK)
+        m_nCommPort = static_cast<std::uint16_t>(dlg.m_nPortIndex + 1);
+}
+
+// Screen number and width travel with the data file, so every OK marks it modified.
+void CBarScreenDlg::OnScreenSettings() {
+    CScreenSetDlg dlg(this);
+    dlg.m_nScreenIndex = m_nScreenNo;
+    dlg.m_nWidthIndex = m_nWidth / 16 - 5; // whole characters; below 5 gives no entry
+    if (dlg.DoModal() != CDialog::IDOK)
+        return;
+    m_nScreenNo = static_cast<std::uint16_t>(dlg.m_nScreenIndex);
+    m_nWidth = static_cast<std::uint16_t>((dlg.m_nWidthIndex + 5) * 16);
+    m_bModified = 1;
+}
