@@ -1,5 +1,6 @@
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
+#include "support/QtPrinters.h"
 #include "support/WindowFixture.h"
 
 #include "data/QsdFile.h"
