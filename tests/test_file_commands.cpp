@@ -17,7 +17,9 @@ namespace {
 ProgramRecord Program(const char* text) {
     ProgramRecord r;
     r.Clear();
-    r.SetText(text);
+    char cells[ProgramRecord::kCells] = {}; // SetText takes all 510 bytes
+    std::strncpy(cells, text, sizeof cells - 1);
+    r.SetText(cells);
     r.SetEntryMode(3);
     r.SetDelay(40);
     return r;
