@@ -128,6 +128,18 @@ void CBarScreenDlg::ConnectControls() {
 
 void CBarScreenDlg::OnCommand(int id) {
     switch (id) {
+    case res::kCmdFileNew:
+        FileNew();
+        break;
+    case res::kCmdFileOpen:
+        FileOpen();
+        break;
+    case res::kCmdFileSave:
+        FileSave();
+        break;
+    case res::kCmdFileSaveAs:
+        FileSaveAs();
+        break;
     case res::kCmdExit:
         OnExit();
         break;

@@ -1,17 +1,49 @@
 #include "app/BarScreenDlg.h"
 
+#include "data/FilePaths.h"
+#include "data/QsdFile.h"
+#include "platform/UserPrompt.h"
 #include "res/Strings.h"
 
-#include <cstring>
+#include <QFile>
 
-// Until the data file reader lands, every open falls back to a new, untitled list, as a
-// failed silent open does.
-void CBarScreenDlg::FileOpen() {
-    FileNew();
-    m_bAutoOpen = 0;
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+QString Text(const char* s) {
+    return QString::fromUtf8(s);
+}
+
+// A message whose argument is a path: the path is file system bytes, not UTF-8 text.
+QString WithPath(const char* format, std::string_view path) {
+    return Text(format).replace(QLatin1String("%s"),
+                                QFile::decodeName(QByteArray(path.data(), path.size())));
+}
+
+std::string_view View(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// Clears the flag when the command ends, by whichever way it ends.
+struct ClearOnExit {
+    int& flag;
+    ~ClearOnExit() { flag = 0; }
+};
+
+} // namespace
+
+void CBarScreenDlg::DeriveWorkPath() {
+    // m_szFilePath always fits its field, so its folder fits too.
+    paths::DeriveWorkPath(paths::View(m_szFilePath), m_szWorkPath);
 }
 
 void CBarScreenDlg::FileNew() {
+    // Changes the user asked to keep and that could not be saved are not thrown away.
+    if (m_bModified && AskYesNo(m_prompt, Text(str::kNewQuestion), Text(str::kNewCaption)) &&
+        !FileSave())
+        return;
     for (int i = 0; i < kMaxPrograms; ++i)
         m_slots[i].Clear();
     RebuildList(-1, 0);
@@ -24,15 +56,101 @@ void CBarScreenDlg::FileNew() {
     m_nScreenNo = 0;
     m_nWidth = 128;
     ShowProgram(0);
-    std::size_t n = std::strlen(m_szWorkPath);
-    const char* sep = n > 0 && m_szWorkPath[n - 1] == '/' ? "" : "/";
-    if (n + std::strlen(sep) + sizeof str::kNoname - 1 <= 255) {
-        std::strcpy(m_szFilePath, m_szWorkPath);
-        std::strcat(m_szFilePath, sep);
-        std::strcat(m_szFilePath, str::kNoname);
+    if (!paths::MakeNonamePath(paths::View(m_szWorkPath), m_szFilePath)) {
+        // A working folder too deep for the name: the list has no path until Save As gives one.
+        if (!m_bAutoOpen)
+            ShowFailure(m_prompt,
+                        WithPath(str::kPathTooLong, paths::NonamePath(paths::View(m_szWorkPath))),
+                        Text(str::kNewCaption));
+        m_szFilePath[0] = '\0';
     }
     SetTitle(str::kTitleNew);
 }
 
-// Saving comes with the data file writer; until then nothing is written.
-bool CBarScreenDlg::FileSave() { return false; }
+void CBarScreenDlg::FileOpen() {
+    const ClearOnExit autoOpenEnds{m_bAutoOpen};
+    const bool silent = m_bAutoOpen != 0;
+    if (m_bModified && AskYesNo(m_prompt, Text(str::kOpenQuestion), Text(str::kOpenCaption)) &&
+        !FileSave())
+        return;
+
+    PathField path;
+    if (silent) {
+        paths::Store(path, paths::View(m_szFilePath));
+    } else {
+        const QByteArray chosen = QFile::encodeName(
+            ChooseOpenPath(m_prompt, Text(str::kOpenFilter), QFile::decodeName(m_szWorkPath)));
+        if (chosen.isEmpty())
+            return;
+        if (!paths::Store(path, View(chosen))) {
+            ShowFailure(m_prompt, WithPath(str::kPathTooLong, View(chosen)),
+                        Text(str::kOpenCaption));
+            return;
+        }
+    }
+
+    // Read aside, so that the list is untouched unless the whole file has been read.
+    auto list = std::make_unique<ProgramRecord[]>(kMaxPrograms);
+    ProgramRecord powerOn{};
+    qsd::Header header{};
+    switch (qsd::ReadFile(path, header, list.get(), powerOn)) {
+    case qsd::Result::Ok:
+        break;
+    case qsd::Result::CannotOpen:
+        if (!silent)
+            ShowFailure(m_prompt, WithPath(str::kReadFailed, paths::View(path)),
+                        Text(str::kOpenCaption));
+        FileNew();
+        return;
+    default:
+        if (!silent)
+            ShowFailure(m_prompt, Text(str::kNotValid), Text(str::kOpenCaption));
+        FileNew();
+        return;
+    }
+
+    paths::Store(m_szFilePath, paths::View(path));
+    DeriveWorkPath();
+    m_nScreenNo = header.screenNo;
+    m_nWidth = header.width;
+    m_bPowerOn = static_cast<int>(header.powerOn);
+    if (header.powerOn != 0)
+        m_slots[kSlotPowerOn] = powerOn;
+    std::copy_n(list.get(), kMaxPrograms, m_slots);
+    m_bUntitled = 0;
+    m_bModified = 0;
+    RebuildList(0, 1);
+    SetTitle(str::kTitleOpened);
+}
+
+bool CBarScreenDlg::FileSave() {
+    if (m_bUntitled)
+        return FileSaveAs();
+    const qsd::Header header{m_nScreenNo, m_nWidth, m_lbPrograms.GetCount(),
+                             static_cast<std::uint32_t>(m_bPowerOn)};
+    // Written beside the old file and renamed into place: a failure leaves the old file whole.
+    if (qsd::WriteFile(m_szFilePath, header, m_slots, m_slots[kSlotPowerOn]) != qsd::Result::Ok) {
+        ShowFailure(m_prompt, WithPath(str::kSaveFailed, paths::View(m_szFilePath)),
+                    Text(str::kSaveCaption));
+        return false;
+    }
+    m_bModified = 0;
+    m_bUntitled = 0;
+    SetTitle(str::kTitleOpened);
+    return true;
+}
+
+bool CBarScreenDlg::FileSaveAs() {
+    const QByteArray chosen = QFile::encodeName(ChooseSavePath(m_prompt, Text(str::kSaveFilter),
+                                                               QFile::decodeName(m_szWorkPath),
+                                                               QFile::decodeName(m_szFilePath)));
+    if (chosen.isEmpty())
+        return false;
+    if (!paths::Store(m_szFilePath, View(chosen))) {
+        ShowFailure(m_prompt, WithPath(str::kPathTooLong, View(chosen)), Text(str::kSaveCaption));
+        return false;
+    }
+    DeriveWorkPath();
+    m_bUntitled = 0;
+    return FileSave();
+}

@@ -1,7 +1,5 @@
 #include "data/FilePaths.h"
 
-#include <string>
-
 namespace paths {
 
 bool DeriveWorkPath(std::string_view filePath, PathField& workPath) {
@@ -13,12 +11,16 @@ bool DeriveWorkPath(std::string_view filePath, PathField& workPath) {
     return Store(workPath, filePath.substr(0, cut));
 }
 
-bool MakeNonamePath(std::string_view workPath, PathField& filePath) {
+std::string NonamePath(std::string_view workPath) {
     std::string path(workPath);
     if (path.empty() || path.back() != '/')
         path += '/';
     path += "noname.QSD";
-    return Store(filePath, path);
+    return path;
+}
+
+bool MakeNonamePath(std::string_view workPath, PathField& filePath) {
+    return Store(filePath, NonamePath(workPath));
 }
 
 } // namespace paths

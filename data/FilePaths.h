@@ -2,6 +2,7 @@
 
 #include "data/PathField.h"
 
+#include <string>
 #include <string_view>
 
 // The data file's path rules, on "/" paths.
@@ -13,8 +14,11 @@ namespace paths {
 // when `filePath` is longer than 255 bytes.
 bool DeriveWorkPath(std::string_view filePath, PathField& workPath);
 
-// The path of a new, untitled list: the working folder joined with "noname.QSD". False,
-// leaving `filePath` as it was, when the result would be longer than 255 bytes.
+// The path of a new, untitled list: the working folder joined with "noname.QSD".
+std::string NonamePath(std::string_view workPath);
+
+// Stores NonamePath(workPath). False, leaving `filePath` as it was, when it would be longer
+// than 255 bytes.
 bool MakeNonamePath(std::string_view workPath, PathField& filePath);
 
 } // namespace paths

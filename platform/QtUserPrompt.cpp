@@ -2,6 +2,7 @@
 
 #include "platform/FileFilter.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -12,6 +13,8 @@ QString RunFileDialog(QWidget* owner, const Prompt& p) {
     dialog.setNameFilters(ToQtNameFilters(p.text));
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Patterns match in both letter cases, as on the file systems the filters come from.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     dialog.setDirectory(p.folder);
     dialog.setDefaultSuffix(QString());
     if (p.kind == Prompt::SaveFile) {

@@ -1,6 +1,7 @@
 #include "data/QsdFile.h"
 
 #include "support/FileBytes.h"
+#include "support/FileSizeLimit.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -10,9 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -228,16 +227,12 @@ TEST(QsdFile, FailedSaveLeavesTheOldFileWhole) {
     PutFile(path, old);
     const ProgramRecord list[3] = {Patterned(1), Patterned(2), Patterned(3)};
 
-    rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 2000;
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const qsd::Result result =
-        qsd::WriteFile(QFile::encodeName(path).constData(), {0, 128, 3, 0}, list, list[0]);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    qsd::Result result;
+    {
+        FileSizeLimit limit(2000);
+        ASSERT_TRUE(limit.Active());
+        result = qsd::WriteFile(QFile::encodeName(path).constData(), {0, 128, 3, 0}, list, list[0]);
+    }
 
     EXPECT_EQ(result, qsd::Result::CannotWrite);
     EXPECT_EQ(FileContents(path), old);
