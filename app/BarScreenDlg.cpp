@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -124,6 +125,10 @@ void CBarScreenDlg::ConnectControls() {
     m_edText.Attach(static_cast<QLineEdit*>(Control(1007)), [this] { OnTextChange(); });
     m_lbPrograms.Attach(static_cast<QListWidget*>(Control(1000)),
                         [this] { ShowSelectedProgram(); });
+    connect(static_cast<QPushButton*>(Control(1017)), &QPushButton::clicked, this,
+            [this] { OnInsertPlay(); });
+    connect(static_cast<QPushButton*>(Control(1018)), &QPushButton::clicked, this,
+            [this] { OnLivePlay(); });
 }
 
 void CBarScreenDlg::OnCommand(int id) {
@@ -133,6 +138,15 @@ void CBarScreenDlg::OnCommand(int id) {
         break;
     case res::kCmdAbout:
         OnAbout();
+        break;
+    case res::kCmdSendAll:
+        OnSendAll();
+        break;
+    case res::kCmdSendFromCurrent:
+        OnSendFromCurrent();
+        break;
+    case res::kCmdResetScreen:
+        OnResetScreen();
         break;
     default:
         break;
@@ -225,10 +239,7 @@ bool CBarScreenDlg::OnClose() {
     m_reg.SetUInt("CommPort", m_nCommPort);
     m_reg.Close();
     // A run that the closing ends must not leave the port open.
-    if (m_nSendIndex >= 0) {
-        m_nSendIndex = -1;
-        m_ocx.ClosePort();
-    }
+    AbandonRun();
     return true;
 }
 
