@@ -213,7 +213,16 @@ void CBarScreenDlg::SetTitle(const char* format) {
     setWindowTitle(QString::fromUtf8(title));
 }
 
-void CBarScreenDlg::timerEvent(QTimerEvent*) { OnTimer(); }
+void CBarScreenDlg::timerEvent(QTimerEvent* event) {
+    // Qt holds a timer back while its own event is being handled, where Windows goes on
+    // delivering the tick inside a message box that a step opens. A fresh timer for every
+    // tick lets the next ticks arrive there too, as the sending step's busy flag expects.
+    if (event->timerId() == static_cast<int>(m_nTimer)) {
+        killTimer(event->timerId());
+        m_nTimer = static_cast<unsigned int>(startTimer(kTickMs));
+    }
+    OnTimer();
+}
 
 void CBarScreenDlg::OnTimer() {
     if (m_nSendIndex < 0)
