@@ -114,18 +114,18 @@ void CBarScreenDlg::SendingStep() {
     } else {
         const int next = i + 1;
         m_nSendIndex = next;
-        if (next < n) {
-            m_bEditArmed = 0;
-            ShowProgram(next);
-        }
-        setWindowTitle(QString::asprintf(str::kTitleProgress, next * 100 / n));
-        // After the last program there is no line to scroll to or select: the last
-        // program stays selected.
+        // After the last program there is no line to scroll to, select or show: the last
+        // program stays selected. The next one is selected before it is shown, as a change
+        // of selection does, so that the edit's change notification finds it selected and
+        // does not blank the text when the run started without a selection.
         if (next < n) {
             if (next == m_lbPrograms.GetTopIndex() + 8)
                 m_lbPrograms.SetTopIndex(next);
             m_lbPrograms.SetCurSel(next);
+            m_bEditArmed = 0;
+            ShowProgram(next);
         }
+        setWindowTitle(QString::asprintf(str::kTitleProgress, next * 100 / n));
     }
 
     g_bSendBusy = 0;

@@ -179,6 +179,20 @@ TEST_P(SendingBehaviour, SendAllSendsEachProgramOnItsOwnTickAndSetsTheTitleBack)
     ExpectDataUntouched();
 }
 
+TEST_P(SendingBehaviour, EditorShowsTheNextProgramAlsoWhenNoLineWasSelected) {
+    CBarScreenDlg& w = *dlg;
+    LoadPrograms(w, 2, 0);
+    w.m_lbPrograms.SetCurSel(-1);
+    Snapshot();
+    Issue(w, res::kCmdSendAll);
+    for (int t = 0; t < 3; ++t)
+        w.OnTimer();
+    EXPECT_EQ(w.m_lbPrograms.GetCurSel(), 1);
+    EXPECT_EQ(w.m_edText.GetWindowText(), "P1");
+    EXPECT_EQ(w.m_bEditArmed, 1) << "the user's typing is stored from the first key on";
+    ExpectDataUntouched();
+}
+
 TEST_P(SendingBehaviour, SendFromCurrentStartsAtTheSelectedProgram) {
     CBarScreenDlg& w = *dlg;
     LoadPrograms(w, 10, 5);
