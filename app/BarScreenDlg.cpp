@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -124,6 +125,10 @@ void CBarScreenDlg::ConnectControls() {
     m_edText.Attach(static_cast<QLineEdit*>(Control(1007)), [this] { OnTextChange(); });
     m_lbPrograms.Attach(static_cast<QListWidget*>(Control(1000)),
                         [this] { ShowSelectedProgram(); });
+    connect(static_cast<QPushButton*>(Control(1017)), &QPushButton::clicked, this,
+            [this] { OnInsertPlay(); });
+    connect(static_cast<QPushButton*>(Control(1018)), &QPushButton::clicked, this,
+            [this] { OnLivePlay(); });
 }
 
 void CBarScreenDlg::OnCommand(int id) {
@@ -151,6 +156,15 @@ void CBarScreenDlg::OnCommand(int id) {
         break;
     case res::kCmdScreenSettings:
         OnScreenSettings();
+        break;
+    case res::kCmdSendAll:
+        OnSendAll();
+        break;
+    case res::kCmdSendFromCurrent:
+        OnSendFromCurrent();
+        break;
+    case res::kCmdResetScreen:
+        OnResetScreen();
         break;
     default:
         break;
@@ -217,7 +231,16 @@ void CBarScreenDlg::SetTitle(const char* format) {
     setWindowTitle(QString::fromUtf8(title));
 }
 
-void CBarScreenDlg::timerEvent(QTimerEvent*) { OnTimer(); }
+void CBarScreenDlg::timerEvent(QTimerEvent* event) {
+    // Qt holds a timer back while its own event is being handled, where Windows goes on
+    // delivering the tick inside a message box that a step opens. A fresh timer for every
+    // tick lets the next ticks arrive there too, as the sending step's busy flag expects.
+    if (event->timerId() == static_cast<int>(m_nTimer)) {
+        killTimer(event->timerId());
+        m_nTimer = static_cast<unsigned int>(startTimer(kTickMs));
+    }
+    OnTimer();
+}
 
 void CBarScreenDlg::OnTimer() {
     if (m_nSendIndex < 0)
@@ -243,10 +266,7 @@ bool CBarScreenDlg::OnClose() {
     m_reg.SetUInt("CommPort", m_nCommPort);
     m_reg.Close();
     // A run that the closing ends must not leave the port open.
-    if (m_nSendIndex >= 0) {
-        m_nSendIndex = -1;
-        m_ocx.ClosePort();
-    }
+    AbandonRun();
     return true;
 }
 

@@ -143,6 +143,7 @@ private:
     void BuildMenu();
     void SelectAfterRebuild(int selection, int showAlways);
     void ConnectControls();
+    void AbandonRun(); // ends a run under way without its finish sequence, closing the port
 
     IUserPrompt& m_prompt;
     IScreenControl* m_control;

@@ -14,6 +14,9 @@
 // A control that records every call as text ("OpenPort(1)", "SendProgram(0,5,hello)") and
 // answers true unless a failure is scripted for a call's name. Records are logged by the
 // start of their text so that a log shows which program went out.
+// With `forwardTo` set it is a tap in front of another control: every call is logged and
+// passed on, and succeeds only when the other control's call does and no failure is
+// scripted; the port's state and the last error are the other control's.
 class RecordingControl : public IScreenControl {
 public:
     std::vector<std::string> log;
@@ -21,42 +24,67 @@ public:
     std::map<std::string, std::deque<bool>> results;
     // Runs after each call is logged (a test may look at the window there).
     std::function<void(const std::string&)> onCall;
+    IScreenControl* forwardTo = nullptr;
 
     void Fail(const std::string& method, int times = 1) {
         for (int i = 0; i < times; ++i)
             results[method].push_back(false);
     }
+    // The nth call of that name from now fails (0: the next one); the calls before it keep
+    // whatever is scripted for them, true where nothing is.
+    void FailCall(const std::string& method, std::size_t nth) {
+        auto& q = results[method];
+        if (q.size() <= nth)
+            q.resize(nth + 1, true);
+        q[nth] = false;
+    }
 
     bool OpenPort(std::uint16_t port) override {
-        m_open = Result("OpenPort", Args(port));
+        m_open =
+            Result("OpenPort", Args(port), [&](IScreenControl& c) { return c.OpenPort(port); });
         return m_open;
     }
     void ClosePort() override {
         Record("ClosePort", "");
+        if (forwardTo)
+            forwardTo->ClosePort();
         m_open = false;
     }
-    bool SendScreenNumber(std::uint16_t s) override { return Result("SendScreenNumber", Args(s)); }
-    bool ResetScreen(std::uint16_t s) override { return Result("ResetScreen", Args(s)); }
+    bool SendScreenNumber(std::uint16_t s) override {
+        return Result("SendScreenNumber", Args(s),
+                      [&](IScreenControl& c) { return c.SendScreenNumber(s); });
+    }
+    bool ResetScreen(std::uint16_t s) override {
+        return Result("ResetScreen", Args(s), [&](IScreenControl& c) { return c.ResetScreen(s); });
+    }
     bool SendScreenValue(std::uint16_t s, std::uint16_t v) override {
-        return Result("SendScreenValue", Args(s, v));
+        return Result("SendScreenValue", Args(s, v),
+                      [&](IScreenControl& c) { return c.SendScreenValue(s, v); });
     }
     bool SetProgramCount(std::uint16_t s, std::uint16_t n) override {
-        return Result("SetProgramCount", Args(s, n));
+        return Result("SetProgramCount", Args(s, n),
+                      [&](IScreenControl& c) { return c.SetProgramCount(s, n); });
     }
     bool SetScreenWidth(std::uint16_t s, std::uint16_t w) override {
-        return Result("SetScreenWidth", Args(s, w));
+        return Result("SetScreenWidth", Args(s, w),
+                      [&](IScreenControl& c) { return c.SetScreenWidth(s, w); });
     }
     bool LivePlay(std::uint16_t s, const ProgramRecord& r) override {
-        return Result("LivePlay", Args(s) + "," + Text(r));
+        return Result("LivePlay", Args(s) + "," + Text(r),
+                      [&](IScreenControl& c) { return c.LivePlay(s, r); });
     }
     bool InsertPlay(std::uint16_t s, const ProgramRecord& r) override {
-        return Result("InsertPlay", Args(s) + "," + Text(r));
+        return Result("InsertPlay", Args(s) + "," + Text(r),
+                      [&](IScreenControl& c) { return c.InsertPlay(s, r); });
     }
     bool SendProgram(std::uint16_t s, std::uint16_t p, const ProgramRecord& r) override {
-        return Result("SendProgram", Args(s, p) + "," + Text(r));
+        return Result("SendProgram", Args(s, p) + "," + Text(r),
+                      [&](IScreenControl& c) { return c.SendProgram(s, p, r); });
     }
-    bool IsPortOpen() const override { return m_open; }
-    std::string LastError() const override { return m_open ? "" : "closed"; }
+    bool IsPortOpen() const override { return forwardTo ? forwardTo->IsPortOpen() : m_open; }
+    std::string LastError() const override {
+        return forwardTo ? forwardTo->LastError() : m_open ? "" : "closed";
+    }
 
 private:
     static std::string Args(unsigned a) { return std::to_string(a); }
@@ -75,14 +103,16 @@ private:
         if (onCall)
             onCall(entry);
     }
-    bool Result(const std::string& method, const std::string& args) {
+    bool Result(const std::string& method, const std::string& args,
+                const std::function<bool(IScreenControl&)>& forward) {
         Record(method, args);
+        const bool passedOn = forwardTo ? forward(*forwardTo) : true;
         auto& q = results[method];
         if (q.empty())
-            return true;
+            return passedOn;
         bool r = q.front();
         q.pop_front();
-        return r;
+        return r && passedOn;
     }
 
     bool m_open = false;
