@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the screenshots need, when missing.
 set -eu
 PACKAGES="g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev \
-fonts-noto-cjk unifont xvfb xauth imagemagick"
+fonts-noto-cjk unifont qt6-translations-l10n xvfb xauth imagemagick"
 [ $# -gt 0 ] && PACKAGES="$PACKAGES $*"
 
 missing=""
