@@ -134,6 +134,9 @@ void CBarScreenDlg::OnCommand(int id) {
     case res::kCmdAbout:
         OnAbout();
         break;
+    case res::kCmdTextConvert:
+        OnTextConvert();
+        break;
     default:
         break;
     }
