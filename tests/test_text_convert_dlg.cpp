@@ -411,3 +411,16 @@ TEST_F(TextConvertDialog, MenuCommandRunsTheConversion) {
     EXPECT_FALSE(stillOpen);
     EXPECT_EQ(title, "自动转换");
 }
+
+TEST_F(TextConvertDialog, EnterPressesTheFocusedButtonAndNoneIsTheDefault) {
+    RunCommand([&](CTextConvertDlg& d) {
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            EXPECT_FALSE(b->isDefault()) << b->text().toStdString();
+        d.Control(1032)->setFocus();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(d.Control(1032), &enter);
+    });
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].kind, Prompt::OpenFile);
+}

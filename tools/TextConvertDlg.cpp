@@ -18,6 +18,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -60,11 +61,17 @@ CTextConvertDlg::CTextConvertDlg(IUserPrompt& prompt, QWidget* parent)
     m_cbMode.Attach(static_cast<QComboBox*>(Control(1008)), {});
     m_cbSpeed.Attach(static_cast<QComboBox*>(Control(1009)), {});
 
-    connect(static_cast<QPushButton*>(Control(1035)), &QPushButton::clicked, this,
-            [this] { OnAbandon(); });
-    connect(static_cast<QPushButton*>(Control(kConvertButton)), &QPushButton::clicked, this,
-            [this] { OnConvert(); });
-    connect(m_btnBrowse, &QPushButton::clicked, this, [this] { OnBrowse(); });
+    const std::pair<int, void (CTextConvertDlg::*)()> clicks[] = {
+        {1035, &CTextConvertDlg::OnAbandon},
+        {kConvertButton, &CTextConvertDlg::OnConvert},
+        {1032, &CTextConvertDlg::OnBrowse},
+    };
+    for (const auto& [id, handler] : clicks) {
+        auto* button = static_cast<QPushButton*>(Control(id));
+        // The dialog has no default button; Qt would make the first one the default.
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, handler);
+    }
 }
 
 CTextConvertDlg::~CTextConvertDlg() = default;
@@ -192,9 +199,12 @@ void CTextConvertDlg::OnCancel() {
 }
 
 void CTextConvertDlg::keyPressEvent(QKeyEvent* event) {
-    // A push button with the focus takes Enter itself; anywhere else Enter ends the dialog.
+    // Enter presses the push button that has the focus; anywhere else it ends the dialog.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        OnOK();
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else
+            OnOK();
         return;
     }
     QDialog::keyPressEvent(event);
