@@ -166,6 +166,9 @@ void CBarScreenDlg::OnCommand(int id) {
     case res::kCmdResetScreen:
         OnResetScreen();
         break;
+    case res::kCmdTextConvert:
+        OnTextConvert();
+        break;
     default:
         break;
     }

@@ -65,5 +65,8 @@ inline constexpr char kAutoConvertCaption[] = "自动转换";
 inline constexpr char kTextFilter[] = "文本文件(*.txt)|*.txt|所有文件|*.*||";
 inline constexpr char kOpenTextFailed[] = "打开文件 [%s] 失败!";
 inline constexpr char kConvertDone[] = "转换完成,打开生成的条屏节目文件\n\n%s ?";
+inline constexpr char kReplaceQuestion[] = "文件 [%s] 已存在, 替换它吗?";
+inline constexpr char kConvertOntoItself[] = "文件 [%s] 不能转换到它自己!";
+inline constexpr char kCreateFailed[] = "创建文件 [%s] 失败!";
 
 } // namespace str

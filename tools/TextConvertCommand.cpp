@@ -1,0 +1,41 @@
+#include "app/BarScreenDlg.h"
+
+#include "platform/UserPrompt.h"
+#include "res/Strings.h"
+#include "tools/TextConvertDlg.h"
+
+#include <cstring>
+
+void CBarScreenDlg::OnTextConvert() {
+    if (m_bModified &&
+        AskYesNo(Prompts(), QString::fromUtf8(str::kConvertQuestion),
+                 QString::fromUtf8(str::kConvertCaption)) &&
+        !FileSave())
+        return; // the user asked to keep the changes and they were not saved
+
+    UpdateData(true);
+    CTextConvertDlg dlg(Prompts(), this);
+    dlg.m_nScreenIndex = m_nScreenNo;
+    dlg.m_nWidthIndex = m_nWidth / 16 - 5;
+    dlg.m_strTextFile.clear();
+    std::memcpy(dlg.m_szOutPath, m_szWorkPath, sizeof dlg.m_szOutPath);
+    dlg.m_nModeIndex = m_cbMode.GetCurSel();
+    dlg.m_nSpeedIndex = m_cbSpeed.GetCurSel();
+    dlg.m_nDelayIndex = m_cbDelay.GetCurSel();
+    dlg.m_bDateFlag = m_bDateTime;
+    dlg.m_nColourIndex = m_nColour;
+    if (dlg.DoModal() != CTextConvertDlg::kResultOpen)
+        return;
+
+    // The new file ends a run under way: its port must not stay open.
+    AbandonRun();
+    m_bAutoOpen = 1;
+    m_bUntitled = 1;
+    m_bModified = 0;
+    m_bEditArmed = 0;
+    m_bClipValid = 0;
+    m_bPowerOn = 0;
+    std::memcpy(m_szFilePath, dlg.m_szOutPath, sizeof m_szFilePath);
+    DeriveWorkPath();
+    FileOpen();
+}

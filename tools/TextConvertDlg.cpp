@@ -1,0 +1,216 @@
+#include "tools/TextConvertDlg.h"
+
+#include "data/QsdFile.h"
+#include "platform/UserPrompt.h"
+#include "res/DialogTemplate.h"
+#include "res/Strings.h"
+#include "tools/OutputPath.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kConvertButton = 1034;
+
+// A message of the system's with one path in it; paths are file system bytes (UTF-8).
+QString WithPath(const char* format, const QByteArray& path) {
+    return QString::asprintf(format, path.constData());
+}
+
+void ExchangeIndex(CComboBox& list, int& index, bool saveAndValidate) {
+    if (saveAndValidate)
+        index = list.GetCurSel();
+    else
+        list.SetCurSel(index);
+}
+
+std::string_view View(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QByteArray Bytes(const PathField& field) {
+    const std::string_view text = paths::View(field);
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+} // namespace
+
+CTextConvertDlg::CTextConvertDlg(IUserPrompt& prompt, QWidget* parent)
+    : QDialog(parent), m_prompt(prompt) {
+    m_szOutPath[0] = '\0';
+    m_controls = dialogs::SetUpDialog(this, res::TextConvertTemplate(), QIcon());
+
+    // Binding the controls (the first half of the data exchange).
+    m_btnBrowse = static_cast<QPushButton*>(Control(1032));
+    m_cbScreen.Attach(static_cast<QComboBox*>(Control(1030)), {});
+    m_cbWidth.Attach(static_cast<QComboBox*>(Control(1033)), {});
+    m_cbDelay.Attach(static_cast<QComboBox*>(Control(1011)), {});
+    m_cbMode.Attach(static_cast<QComboBox*>(Control(1008)), {});
+    m_cbSpeed.Attach(static_cast<QComboBox*>(Control(1009)), {});
+
+    const std::pair<int, void (CTextConvertDlg::*)()> clicks[] = {
+        {1035, &CTextConvertDlg::OnAbandon},
+        {kConvertButton, &CTextConvertDlg::OnConvert},
+        {1032, &CTextConvertDlg::OnBrowse},
+    };
+    for (const auto& [id, handler] : clicks) {
+        auto* button = static_cast<QPushButton*>(Control(id));
+        // The dialog has no default button; Qt would make the first one the default.
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, handler);
+    }
+}
+
+CTextConvertDlg::~CTextConvertDlg() = default;
+
+int CTextConvertDlg::DoModal() {
+    OnInitDialog();
+    return exec();
+}
+
+bool CTextConvertDlg::OnInitDialog() {
+    UpdateData(false); // the lists are still empty: this shows nothing of them
+
+    for (int screen = 0; screen <= 63; ++screen)
+        m_cbScreen.AddString(QString::asprintf(str::kNumberFormat, screen));
+    for (int width = 5; width <= 30; ++width)
+        m_cbWidth.AddString(QString::asprintf(str::kNumberFormat, width));
+    for (const char* mode : str::kConvertEntryModes)
+        m_cbMode.AddString(QString::fromUtf8(mode));
+    for (int speed = 0; speed <= 9; ++speed)
+        m_cbSpeed.AddString(QString::asprintf(str::kSpeedFormat, speed));
+    for (int delay = 0; delay <= 24; ++delay)
+        m_cbDelay.AddString(QString::asprintf(str::kDelayFormat, delay));
+    m_cbDelay.AddString(QString::fromUtf8(str::kDelayStill));
+
+    Control(kConvertButton)->setEnabled(false);
+    UpdateData(false);
+    return true;
+}
+
+void CTextConvertDlg::DoDataExchange(bool saveAndValidate) {
+    DDX_Radio(m_controls.radioGroups.value(1013), m_nColourIndex, saveAndValidate);
+    auto* edit = static_cast<QLineEdit*>(Control(1031));
+    if (saveAndValidate)
+        m_strTextFile = edit->text();
+    else
+        edit->setText(m_strTextFile);
+    ExchangeIndex(m_cbScreen, m_nScreenIndex, saveAndValidate);
+    ExchangeIndex(m_cbWidth, m_nWidthIndex, saveAndValidate);
+    ExchangeIndex(m_cbDelay, m_nDelayIndex, saveAndValidate);
+    ExchangeIndex(m_cbMode, m_nModeIndex, saveAndValidate);
+    ExchangeIndex(m_cbSpeed, m_nSpeedIndex, saveAndValidate);
+    DDX_Check(static_cast<QCheckBox*>(Control(1012)), m_bDateFlag, saveAndValidate);
+}
+
+bool CTextConvertDlg::UpdateData(bool saveAndValidate) {
+    DoDataExchange(saveAndValidate);
+    return true;
+}
+
+void CTextConvertDlg::OnBrowse() {
+    const QString chosen = ChooseOpenPath(m_prompt, QString::fromUtf8(str::kTextFilter),
+                                          QFile::decodeName(Bytes(m_szOutPath)));
+    if (chosen.isEmpty())
+        return;
+    // A path is refused whole rather than cut: a cut path would name another file.
+    const QByteArray path = QFile::encodeName(chosen);
+    PathField outPath;
+    if (path.size() >= static_cast<qsizetype>(kPathFieldSize) ||
+        !textconv::DeriveOutputPath(View(path), outPath)) {
+        ShowFailure(m_prompt, WithPath(str::kPathTooLong, path),
+                    QString::fromUtf8(str::kAutoConvertCaption));
+        return;
+    }
+    m_strTextFile = chosen;
+    // Shows the held values again: choices made in the controls since are undone.
+    UpdateData(false);
+    std::memcpy(m_szOutPath, outPath, sizeof m_szOutPath);
+    Control(kConvertButton)->setEnabled(true);
+}
+
+textconv::ConvertSettings CTextConvertDlg::Settings() const {
+    return {m_nScreenIndex, m_nWidthIndex, m_nModeIndex,  m_nSpeedIndex,
+            m_nDelayIndex,  m_bDateFlag,   m_nColourIndex};
+}
+
+void CTextConvertDlg::OnConvert() {
+    UpdateData(true);
+    const QString caption = QString::fromUtf8(str::kAutoConvertCaption);
+    const QByteArray textPath = QFile::encodeName(m_strTextFile);
+
+    // Converting a file onto itself would replace the text by its own conversion.
+    const QByteArray outPath = Bytes(m_szOutPath);
+    if (textconv::IsSameFile(textPath.constData(), outPath.constData())) {
+        ShowFailure(m_prompt, WithPath(str::kConvertOntoItself, textPath), caption);
+        return;
+    }
+
+    std::vector<ProgramRecord> records(qsd::kMaxPrograms);
+    int count = 0;
+    switch (textconv::ReadTextFile(textPath.constData(), Settings(), records.data(), count)) {
+    case textconv::ReadResult::Ok:
+        break;
+    case textconv::ReadResult::CannotOpen:
+        ShowFailure(m_prompt, WithPath(str::kOpenTextFailed, textPath), caption);
+        Control(kConvertButton)->setEnabled(false);
+        return;
+    case textconv::ReadResult::ReadFailed:
+        ShowFailure(m_prompt, WithPath(str::kReadFailed, textPath), caption);
+        return;
+    }
+
+    if (QFileInfo::exists(QFile::decodeName(outPath)) &&
+        !AskYesNo(m_prompt, WithPath(str::kReplaceQuestion, outPath), caption))
+        return;
+    if (textconv::WriteDataFile(outPath.constData(), Settings(), records.data(), count) !=
+        qsd::Result::Ok) {
+        ShowFailure(m_prompt, WithPath(str::kCreateFailed, outPath), caption);
+        return;
+    }
+
+    const bool open = AskYesNo(m_prompt, WithPath(str::kConvertDone, outPath), caption);
+    done(open ? kResultOpen : kResultNoAction);
+}
+
+void CTextConvertDlg::OnAbandon() {
+    done(kResultNoAction);
+}
+
+void CTextConvertDlg::OnOK() {
+    OnAbandon();
+}
+
+void CTextConvertDlg::OnCancel() {
+    done(kResultNoAction);
+}
+
+void CTextConvertDlg::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the push button that has the focus; anywhere else it ends the dialog.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else
+            OnOK();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// Escape and the close box.
+void CTextConvertDlg::reject() {
+    OnCancel();
+}
