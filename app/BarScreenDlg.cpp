@@ -1,6 +1,7 @@
 #include "app/BarScreenDlg.h"
 
 #include "app/AboutDlg.h"
+#include "app/AttributeLists.h"
 #include "comm/ControlFace.h"
 #include "platform/UserPrompt.h"
 #include "res/DialogTemplate.h"
@@ -87,6 +88,10 @@ CBarScreenDlg::CBarScreenDlg(IScreenControl* control, IUserPrompt& prompt, QWidg
         return m_face;
     });
     BuildMenu();
+    // The window has no default button: Qt would make the first push button one, so that
+    // Enter in the list or the edit pressed "新建".
+    for (QPushButton* button : m_surface->findChildren<QPushButton*>())
+        button->setAutoDefault(false);
 
     // Binding the controls to their members (the first half of the data exchange).
     m_stCharCount.Attach(static_cast<QLabel*>(Control(1026)));
@@ -193,13 +198,9 @@ bool CBarScreenDlg::OnInitDialog() {
     m_reg.GetString("LastFile", m_szFilePath);
     m_nCommPort = static_cast<std::uint16_t>(m_reg.GetUInt("CommPort", 1));
 
-    for (const char* mode : str::kEntryModes)
-        m_cbMode.AddString(QString::fromUtf8(mode));
-    for (int speed = 0; speed <= 9; ++speed)
-        m_cbSpeed.AddString(QString::asprintf(str::kSpeedFormat, speed));
-    for (int delay = 0; delay <= 24; ++delay)
-        m_cbDelay.AddString(QString::asprintf(str::kDelayFormat, delay));
-    m_cbDelay.AddString(QString::fromUtf8(str::kDelayStill));
+    lists::FillEntryModes(m_cbMode, str::kEntryModes);
+    lists::FillSpeeds(m_cbSpeed);
+    lists::FillDelays(m_cbDelay);
 
     m_nColour = 0;
     m_nTimer = static_cast<unsigned int>(startTimer(kTickMs));
@@ -287,6 +288,14 @@ void CBarScreenDlg::OnExit() {
 void CBarScreenDlg::keyPressEvent(QKeyEvent* event) {
     // Escape would end the window without the settings or the save question.
     if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    // Enter presses the push button that has the focus; elsewhere it does nothing, where
+    // Windows would end the window without the settings or the save question.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
         event->accept();
         return;
     }

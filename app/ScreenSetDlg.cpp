@@ -1,5 +1,7 @@
 #include "app/ScreenSetDlg.h"
 
+#include "app/AttributeLists.h"
+
 #include "res/DialogTemplate.h"
 #include "res/Strings.h"
 
@@ -18,11 +20,9 @@ void CScreenSetDlg::DoDataExchange(bool saveAndValidate) {
 bool CScreenSetDlg::OnInitDialog() {
     // The lists are still empty here, so this first exchange selects nothing.
     CDialog::OnInitDialog();
-    for (int screen = 0; screen <= 63; ++screen)
-        m_cbScreen.AddString(QString::asprintf(str::kNumberFormat, screen));
+    lists::FillScreenNumbers(m_cbScreen);
     m_cbScreen.SetCurSel(m_nScreenIndex);
-    for (int chars = 5; chars <= 30; ++chars)
-        m_cbWidth.AddString(QString::asprintf(str::kNumberFormat, chars));
+    lists::FillWidths(m_cbWidth);
     m_cbWidth.SetCurSel(m_nWidthIndex);
     return true;
 }

@@ -223,6 +223,27 @@ TEST_F(MainWindow, EscapeDoesNotEndTheWindow) {
     EXPECT_TRUE(stillOpen);
 }
 
+TEST_F(MainWindow, EnterInTheListPressesNothingAndOnAButtonPressesIt) {
+    CBarScreenDlg w(&control, prompt);
+    int listed = -1;
+    int afterButton = -1;
+    QTimer::singleShot(0, &w, [&] {
+        auto enter = [](QWidget* target) {
+            target->setFocus();
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &key);
+        };
+        enter(w.Control(1000));
+        listed = w.m_lbPrograms.GetCount();
+        enter(w.Control(1001)); // "新建"
+        afterButton = w.m_lbPrograms.GetCount();
+        w.OnExit();
+    });
+    EXPECT_EQ(w.DoModal(), 0);
+    EXPECT_EQ(listed, 0) << "Enter in the list is not a click of the first button";
+    EXPECT_EQ(afterButton, 1);
+}
+
 TEST_F(MainWindow, MissingControlEndsTheWindowAtOnceWithMinusOne) {
     CBarScreenDlg w(nullptr, prompt);
     EXPECT_EQ(w.DoModal(), -1);

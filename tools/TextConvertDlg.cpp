@@ -1,5 +1,7 @@
 #include "tools/TextConvertDlg.h"
 
+#include "app/AttributeLists.h"
+
 #include "data/QsdFile.h"
 #include "platform/UserPrompt.h"
 #include "res/DialogTemplate.h"
@@ -84,17 +86,11 @@ int CTextConvertDlg::DoModal() {
 bool CTextConvertDlg::OnInitDialog() {
     UpdateData(false); // the lists are still empty: this shows nothing of them
 
-    for (int screen = 0; screen <= 63; ++screen)
-        m_cbScreen.AddString(QString::asprintf(str::kNumberFormat, screen));
-    for (int width = 5; width <= 30; ++width)
-        m_cbWidth.AddString(QString::asprintf(str::kNumberFormat, width));
-    for (const char* mode : str::kConvertEntryModes)
-        m_cbMode.AddString(QString::fromUtf8(mode));
-    for (int speed = 0; speed <= 9; ++speed)
-        m_cbSpeed.AddString(QString::asprintf(str::kSpeedFormat, speed));
-    for (int delay = 0; delay <= 24; ++delay)
-        m_cbDelay.AddString(QString::asprintf(str::kDelayFormat, delay));
-    m_cbDelay.AddString(QString::fromUtf8(str::kDelayStill));
+    lists::FillScreenNumbers(m_cbScreen);
+    lists::FillWidths(m_cbWidth);
+    lists::FillEntryModes(m_cbMode, str::kConvertEntryModes);
+    lists::FillSpeeds(m_cbSpeed);
+    lists::FillDelays(m_cbDelay);
 
     Control(kConvertButton)->setEnabled(false);
     UpdateData(false);
