@@ -83,7 +83,8 @@ void CBarScreenDlg::OnAttributeChange() {
         return;
     UpdateData(true);
     ProgramRecord& record = m_slots[selected];
-    // A list without an entry gives -1, whose low eight bits are 255 (246 for the delay).
+    // A list without an entry gives -1, whose low eight bits are 255 (246 for the delay);
+    // the entry mode's own bit 7 stays whatever the list says.
     const int mode = m_cbMode.GetCurSel();
     record.SetEntryMode(static_cast<std::uint8_t>((mode & 0x7F) | (record.GetEntryMode() & 0x80)));
     record.SetDelay(static_cast<std::uint8_t>(m_cbDelay.GetCurSel() * 10));
