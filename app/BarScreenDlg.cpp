@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,12 +39,19 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::RightButton && m_onRightDoubleClick)
+        if (event->button() == Qt::RightButton && m_onRightDoubleClick &&
+            IsOwnSurface(childAt(event->position().toPoint())))
             m_onRightDoubleClick();
         QWidget::mouseDoubleClickEvent(event);
     }
 
 private:
+    // Labels and group boxes let clicks through to the window, as Windows statics do; Qt's
+    // buttons pass right clicks on too, but on Windows they take them themselves.
+    static bool IsOwnSurface(QWidget* child) {
+        return !child || qobject_cast<QLabel*>(child) || qobject_cast<QGroupBox*>(child);
+    }
+
     std::function<void()> m_onRightDoubleClick;
 };
 
@@ -124,16 +132,23 @@ void CBarScreenDlg::BuildMenu() {
 }
 
 void CBarScreenDlg::ConnectControls() {
-    m_cbDelay.Attach(static_cast<QComboBox*>(Control(1011)), {});
-    m_cbSpeed.Attach(static_cast<QComboBox*>(Control(1009)), {});
-    m_cbMode.Attach(static_cast<QComboBox*>(Control(1008)), {});
+    m_cbDelay.Attach(static_cast<QComboBox*>(Control(1011)), [this] { OnAttributeChange(); });
+    m_cbSpeed.Attach(static_cast<QComboBox*>(Control(1009)), [this] { OnAttributeChange(); });
+    m_cbMode.Attach(static_cast<QComboBox*>(Control(1008)), [this] { OnAttributeChange(); });
     m_edText.Attach(static_cast<QLineEdit*>(Control(1007)), [this] { OnTextChange(); });
     m_lbPrograms.Attach(static_cast<QListWidget*>(Control(1000)),
                         [this] { ShowSelectedProgram(); });
-    connect(static_cast<QPushButton*>(Control(1017)), &QPushButton::clicked, this,
-            [this] { OnInsertPlay(); });
-    connect(static_cast<QPushButton*>(Control(1018)), &QPushButton::clicked, this,
-            [this] { OnLivePlay(); });
+    connect(DateTimeBox(), &QCheckBox::clicked, this, [this] { OnAttributeChange(); });
+    connect(ColourGroup(), &QButtonGroup::idClicked, this, [this] { OnColourClick(); });
+    static_cast<CSurface*>(m_surface)->OnRightDoubleClick([this] { TogglePowerOnProgram(); });
+    const std::pair<int, void (CBarScreenDlg::*)()> buttons[] = {
+        {1001, &CBarScreenDlg::NewProgram},    {1002, &CBarScreenDlg::CutProgram},
+        {1003, &CBarScreenDlg::CopyProgram},   {1004, &CBarScreenDlg::PasteProgram},
+        {1005, &CBarScreenDlg::MoveProgramUp}, {1006, &CBarScreenDlg::MoveProgramDown},
+        {1017, &CBarScreenDlg::OnInsertPlay},  {1018, &CBarScreenDlg::OnLivePlay}};
+    for (const auto& [id, handler] : buttons)
+        connect(static_cast<QPushButton*>(Control(id)), &QPushButton::clicked, this,
+                [this, handler = handler] { (this->*handler)(); });
 }
 
 void CBarScreenDlg::OnCommand(int id) {

@@ -4,6 +4,7 @@
 #include "res/Strings.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -72,6 +73,55 @@ void CBarScreenDlg::OnTextChange() {
     }
     m_stCharCount.SetWindowText(QString::asprintf(str::kCountFormat, record.TextLength()));
     m_bEditArmed = 1;
+}
+
+// One handler for the three lists and the check box: all four attribute bytes are written
+// from the controls, whichever raised the notification.
+void CBarScreenDlg::OnAttributeChange() {
+    const int selected = m_lbPrograms.GetCurSel();
+    if (selected < 0)
+        return;
+    UpdateData(true);
+    ProgramRecord& record = m_slots[selected];
+    // A list without an entry gives -1, whose low eight bits are 255 (246 for the delay);
+    // the entry mode's own bit 7 stays whatever the list says.
+    const int mode = m_cbMode.GetCurSel();
+    record.SetEntryMode(static_cast<std::uint8_t>((mode & 0x7F) | (record.GetEntryMode() & 0x80)));
+    record.SetDelay(static_cast<std::uint8_t>(m_cbDelay.GetCurSel() * 10));
+    record.SetSpeed(static_cast<std::uint8_t>(m_cbSpeed.GetCurSel()));
+    record.SetDateTimeFlag(m_bDateTime ? 1 : 0);
+    m_bModified = 1;
+    m_edText.SetFocus();
+}
+
+// The colour rule: the cell after the caret, or the cells of the selected range; when the
+// caret or the range reaches the end of the text (or the caret stands before its last
+// byte), the rest of the record too, so that text typed at the end takes the colour.
+void CBarScreenDlg::OnColourClick() {
+    int lo = 0;
+    int hi = 0;
+    m_edText.GetSel(lo, hi);
+    if (lo > hi)
+        std::swap(lo, hi);
+    const int selected = m_lbPrograms.GetCurSel();
+    if (selected < 0) {
+        m_edText.SetFocus();
+        return;
+    }
+    UpdateData(true);
+    ProgramRecord& record = m_slots[selected];
+    const auto colour = static_cast<std::uint8_t>(m_nColour);
+    // The edit may hold more than the record: cells from 510 on do not exist.
+    auto paint = [&](int from, int to) {
+        for (int cell = from; cell < to && cell < ProgramRecord::kCells; ++cell)
+            record.SetCellColour(static_cast<std::uint16_t>(cell), colour);
+    };
+    paint(lo, lo == hi ? lo + 1 : hi);
+    const int len = record.TextLength();
+    if (hi == len || (lo == hi && hi == len - 1))
+        paint(hi, ProgramRecord::kCells);
+    m_bModified = 1;
+    m_edText.SetFocus();
 }
 
 // The idle step of the tick: the colour radios follow the colour of the byte at the caret.

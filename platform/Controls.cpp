@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,28 +16,57 @@
 
 namespace {
 
+// `text` without the characters that have no GBK form; `pos`, a position in `text`, is
+// moved back over what was left out in front of it.
+QString KeepGbk(const QString& text, int& pos) {
+    QString kept;
+    kept.reserve(text.size());
+    int newPos = pos;
+    int index = 0;
+    for (char32_t cp : text.toUcs4()) {
+        const int units = cp > 0xFFFF ? 2 : 1;
+        if (gbk::CanEncode(cp))
+            kept += QString::fromUcs4(&cp, 1);
+        else if (index < pos)
+            newPos -= units;
+        index += units;
+    }
+    pos = newPos;
+    return kept;
+}
+
 // Leaves out every character that has no GBK form, wherever it comes from (typing,
 // pasting, input methods), and keeps the cursor after what was taken.
 class GbkOnlyValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int& pos) const override {
-        QString kept;
-        kept.reserve(input.size());
-        int newPos = pos;
-        const auto ucs4 = input.toUcs4();
-        int index = 0;
-        for (char32_t cp : ucs4) {
-            int units = cp > 0xFFFF ? 2 : 1;
-            if (gbk::CanEncode(cp))
-                kept += QString::fromUcs4(&cp, 1);
-            else if (index < pos)
-                newPos -= units;
-            index += units;
-        }
-        input = kept;
-        pos = newPos;
+        input = KeepGbk(input, pos);
         return Acceptable;
+    }
+};
+
+// A Windows edit keeps its selected range when it loses the focus, so that a button can
+// act on it; QLineEdit drops it. Lets the edit handle the focus loss, then restores it.
+class SelectionKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // qobject_cast: an edit being destroyed is no longer one.
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (!edit || event->type() != QEvent::FocusOut)
+            return false;
+        const int start = edit->selectionStart();
+        const int length = edit->selectionLength();
+        const int cursor = edit->cursorPosition();
+        edit->event(event);
+        if (length > 0) {
+            const int anchor = cursor == start ? start + length : start;
+            edit->setSelection(anchor, cursor - anchor);
+        }
+        return true;
     }
 };
 
@@ -48,16 +78,31 @@ void CListBox::Attach(QListWidget* list, std::function<void()> onUserSelChange) 
     m_list = list;
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setSortingEnabled(false);
-    if (onUserSelChange)
-        QObject::connect(m_list, &QListWidget::currentRowChanged, m_list,
-                         [cb = std::move(onUserSelChange)](int) { cb(); });
+    m_onUserSelChange = std::move(onUserSelChange);
+    // Not currentRowChanged: a click makes the row current before it selects it.
+    QObject::connect(m_list, &QListWidget::itemSelectionChanged, m_list,
+                     [this] { OnSelectionChanged(); });
+}
+
+void CListBox::OnSelectionChanged() {
+    const int row = GetCurSel();
+    if (row < 0 && m_selected >= 0 && m_selected < m_list->count()) {
+        // Ctrl+click or a click below the lines: a Windows list keeps its selection.
+        SetCurSel(m_selected);
+        return;
+    }
+    if (row == m_selected)
+        return;
+    m_selected = row;
+    if (m_onUserSelChange)
+        m_onUserSelChange();
 }
 
 int CListBox::GetCount() const { return m_list->count(); }
 
 int CListBox::GetCurSel() const {
-    int row = m_list->currentRow();
-    return row >= 0 && m_list->item(row)->isSelected() ? row : -1;
+    const QModelIndexList rows = m_list->selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 void CListBox::SetCurSel(int index) {
@@ -65,14 +110,17 @@ void CListBox::SetCurSel(int index) {
     if (index < 0 || index >= m_list->count()) {
         m_list->setCurrentRow(-1);
         m_list->clearSelection();
+        m_selected = -1;
         return;
     }
     m_list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    m_selected = index;
 }
 
 void CListBox::ResetContent() {
     QSignalBlocker quiet(m_list);
     m_list->clear();
+    m_selected = -1;
 }
 
 void CListBox::AddString(std::string_view gbkText) {
@@ -130,14 +178,21 @@ void CEdit::Attach(QLineEdit* edit, std::function<void()> onChange) {
     m_edit = edit;
     m_onChange = std::move(onChange);
     m_edit->setValidator(new GbkOnlyValidator(m_edit));
-    QObject::connect(m_edit, &QLineEdit::textChanged, m_edit, [this](const QString&) {
+    m_edit->installEventFilter(new SelectionKeeper(m_edit));
+    m_lastText = m_edit->text();
+    QObject::connect(m_edit, &QLineEdit::textChanged, m_edit, [this](const QString& text) {
+        // A keystroke the validator took back leaves the text as it was: no change.
+        if (text == m_lastText)
+            return;
+        m_lastText = text;
         if (m_onChange)
             m_onChange();
     });
 }
 
 void CEdit::SetWindowText(std::string_view gbkText) {
-    QString text = gbk::Decode(gbkText);
+    int end = 0;
+    const QString text = KeepGbk(gbk::Decode(gbkText), end);
     if (text == m_edit->text()) {
         // QLineEdit stays silent when the text is unchanged; Windows still notifies.
         if (m_onChange)

@@ -17,6 +17,8 @@ class QListWidget;
 // notification rules: a selection the program makes raises no notification, only the
 // user's own does; the edit is the exception and reports every change of its text, the
 // program's own included, also when the text set is the one it already holds.
+// They also keep two Windows habits the logic relies on: the user cannot take the list's
+// selection away, and the edit keeps its selected range while another control has the focus.
 
 class CListBox {
 public:
@@ -32,7 +34,11 @@ public:
     QListWidget* Widget() const { return m_list; }
 
 private:
+    void OnSelectionChanged();
+
     QListWidget* m_list = nullptr;
+    std::function<void()> m_onUserSelChange;
+    int m_selected = -1; // the line selected after the last change
 };
 
 class CComboBox {
@@ -68,6 +74,7 @@ private:
 
     QLineEdit* m_edit = nullptr;
     std::function<void()> m_onChange;
+    QString m_lastText; // the text of the last notification
 };
 
 class CStatic {

@@ -21,6 +21,7 @@ inline constexpr char kPowerOnCaption[] = "右键设置";
 inline constexpr char kPowerOnSet[] = "将当前节目设置为开机显示信息?";
 inline constexpr char kPowerOnCancel[] = "取消设置的开机显示信息?";
 inline constexpr char kListFull[] = "节目表已满, 最多 222 项!";
+inline constexpr char kNewProgramCaption[] = "新建节目";
 
 // Editor lists
 inline constexpr const char* kEntryModes[] = {"左移", "下移", "上移", "直接显示", "闪烁"};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "support/WindowFixture.h"
+
+#include "platform/Gbk.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <cstring>
+
+// Program text in and out of records, through the GBK codec.
+inline void PutText(ProgramRecord& record, const QString& text) {
+    char buffer[ProgramRecord::kCells] = {};
+    const std::string bytes = gbk::Encode(text);
+    std::memcpy(buffer, bytes.data(), std::min(bytes.size(), sizeof buffer));
+    record.SetText(buffer);
+}
+
+inline QString TextOf(const ProgramRecord& record) {
+    char buffer[ProgramRecord::kCells];
+    record.GetText(buffer);
+    return gbk::Decode(std::string_view(buffer, record.TextLength()));
+}
+
+// A shown, active main window whose list is loaded by the test.
+class ProgramFixture : public WindowFixture {
+protected:
+    CBarScreenDlg& OpenShown() {
+        CBarScreenDlg& w = Open();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        return w;
+    }
+
+    // Fills slots 0.. with the texts (the rest cleared), lists them with `select` selected
+    // and shown, and starts from unchanged flags.
+    void Load(const QStringList& texts, int select) {
+        for (ProgramRecord& r : dlg->m_slots)
+            r.Clear();
+        int k = 0;
+        for (const QString& t : texts)
+            PutText(dlg->m_slots[k++], t);
+        dlg->RebuildList(select, 1);
+        dlg->m_bModified = dlg->m_bClipValid = dlg->m_bPowerOn = 0;
+    }
+
+    QListWidget* List() const { return static_cast<QListWidget*>(dlg->Control(1000)); }
+    QLineEdit* Edit() const { return static_cast<QLineEdit*>(dlg->Control(1007)); }
+    QString Label(int id) const { return static_cast<QLabel*>(dlg->Control(id))->text(); }
+
+    QStringList Lines() const {
+        QStringList lines;
+        for (int i = 0; i < List()->count(); ++i)
+            lines << List()->item(i)->text();
+        return lines;
+    }
+};
