@@ -30,6 +30,20 @@ void DrawBox(DotImage& image, int x0, int width, Dot dot) {
 
 } // namespace
 
+DotRgb RgbOf(Dot dot) {
+    switch (dot) {
+    case Dot::Red:
+        return {255, 48, 32};
+    case Dot::Green:
+        return {40, 230, 70};
+    case Dot::Yellow:
+        return {255, 204, 24};
+    case Dot::Off:
+        break;
+    }
+    return {44, 40, 38};
+}
+
 Dot ColourDot(std::uint8_t colour, int row) {
     switch (colour) {
     case 1:

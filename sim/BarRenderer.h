@@ -20,6 +20,12 @@ struct DotImage {
     void Set(int x, int y, Dot d) { dots[static_cast<std::size_t>(y) * width + x] = d; }
 };
 
+// How a display shows a dot: lit in the screen's colours, dark ones dim.
+struct DotRgb {
+    int r, g, b;
+};
+DotRgb RgbOf(Dot dot);
+
 // The colour of a lit dot in `row` for a colour byte (docs/protocol.md, "Dots").
 Dot ColourDot(std::uint8_t colour, int row);
 

@@ -7,24 +7,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-QColor ColourOf(Dot dot) {
-    switch (dot) {
-    case Dot::Red:
-        return QColor(255, 48, 32);
-    case Dot::Green:
-        return QColor(40, 230, 70);
-    case Dot::Yellow:
-        return QColor(255, 204, 24);
-    case Dot::Off:
-        break;
-    }
-    return QColor(44, 40, 38);
-}
-
-} // namespace
-
 BarWidget::BarWidget(int pitch, QWidget* parent) : QWidget(parent), m_pitch(pitch) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -56,7 +38,8 @@ void BarWidget::paintEvent(QPaintEvent*) {
     const int y0 = (height() - DotImage::kRows * m_pitch) / 2;
     for (int y = 0; y < DotImage::kRows; ++y)
         for (int x = 0; x < m_image.width; ++x) {
-            painter.setBrush(ColourOf(m_image.At(x, y)));
+            const DotRgb rgb = RgbOf(m_image.At(x, y));
+            painter.setBrush(QColor(rgb.r, rgb.g, rgb.b));
             painter.drawEllipse(QRectF(x0 + x * m_pitch + (m_pitch - diameter) / 2,
                                        y0 + y * m_pitch + (m_pitch - diameter) / 2, diameter,
                                        diameter));

@@ -11,18 +11,9 @@
 
 namespace {
 
-const char* Rgb(Dot dot) {
-    switch (dot) {
-    case Dot::Red:
-        return "255;48;32";
-    case Dot::Green:
-        return "40;230;70";
-    case Dot::Yellow:
-        return "255;204;24";
-    case Dot::Off:
-        break;
-    }
-    return "44;40;38";
+std::string Rgb(Dot dot) {
+    const DotRgb rgb = RgbOf(dot);
+    return std::to_string(rgb.r) + ";" + std::to_string(rgb.g) + ";" + std::to_string(rgb.b);
 }
 
 int TerminalColumns() {
