@@ -18,6 +18,12 @@ OUT=docs/benchmarks.md
     "$BUILD/bench/bench_files"
     QT_QPA_PLATFORM=offscreen "$BUILD/bench/bench_keystroke"
     "$BUILD/bench/bench_startup" "$BUILD/app/barscreen" "$BUILD/bench/bench_empty_dialog"
+    echo
+    cat bench/send_all.md
+    echo
+    "$BUILD/bench/bench_send_all"
+    echo
+    cat bench/notes.md
 } > "$OUT.tmp"
 mv "$OUT.tmp" "$OUT"
 cat "$OUT"

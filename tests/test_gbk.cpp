@@ -5,7 +5,8 @@
 TEST(Gbk, RoundTripsChineseAndAscii) {
     QString text = QString::fromUtf8("AB甲乙c");
     std::string bytes = gbk::Encode(text);
-    EXPECT_EQ(bytes, std::string("AB\xBC\xD7\xD2\xD2" "c"));
+    EXPECT_EQ(bytes, std::string("AB\xBC\xD7\xD2\xD2"
+                                 "c"));
     EXPECT_EQ(gbk::Decode(bytes), text);
 }
 
@@ -28,7 +29,7 @@ TEST(Gbk, SafeCutNeverEndsInsideACharacter) {
         std::size_t limit, cut;
     } cases[] = {
         {"abc", 2, 2},
-        {"a\xBC\xD7", 2, 1},        // limit falls inside 甲
+        {"a\xBC\xD7", 2, 1}, // limit falls inside 甲
         {"a\xBC\xD7", 3, 3},
         {"\xBC\xD7\xD2\xD2", 3, 2},
         {"\xD7\xBC\xBC\xD7", 3, 2}, // trail byte 0xBC is no lead byte here

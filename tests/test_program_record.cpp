@@ -54,8 +54,8 @@ TEST(ProgramRecord, TextLengthCountsBytesUpToFirstZero) {
         std::size_t size;
         std::uint16_t length;
     } cases[] = {
-        {"ab\xBC\xD7", 4, 4},  // two letters and one GBK character
-        {"a\0b", 3, 1},        // the byte after the zero is never looked at
+        {"ab\xBC\xD7", 4, 4}, // two letters and one GBK character
+        {"a\0b", 3, 1},       // the byte after the zero is never looked at
         {"", 0, 0},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "comm/Frame.h"
+
+#include <optional>
+
+struct ProgramRecord;
+
+// The compact form in which a program travels: what the screen needs of a record and no
+// more (docs/protocol.md, "Compact program").
+//   mode, speed, delay, date/time flag | text length L (16 bits, low first) | colour form |
+//   L text bytes | colours: packed 2 bits per cell (form 0) or one byte per cell (form 1)
+namespace program_image {
+
+inline constexpr std::size_t kFixedSize = 7;
+inline constexpr std::uint8_t kPacked = 0;
+inline constexpr std::uint8_t kPlain = 1;
+
+frame::Bytes Encode(const ProgramRecord& record);
+
+// The record the image describes: attributes, the text and its colours; every cell after
+// the text is zero. Nothing when the image is malformed.
+std::optional<ProgramRecord> Decode(const frame::Bytes& image);
+
+// The record as the screen keeps it after receiving `record`: cells after the text zeroed.
+ProgramRecord AsReceived(const ProgramRecord& record);
+
+} // namespace program_image

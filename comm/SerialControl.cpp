@@ -1,0 +1,312 @@
+#include "comm/SerialControl.h"
+
+#include "comm/Requests.h"
+#include "data/ProgramRecord.h"
+
+#include <QDeadlineTimer>
+#include <QSerialPort>
+
+#include <cerrno>
+#include <poll.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// An acknowledgement on the wire; a NAK is one byte longer.
+constexpr std::size_t kReplyBytes = frame::WireSize(2);
+constexpr int kBitsPerByte = 10; // start bit, 8 data bits, stop bit
+// A reply left unfinished this long will not be finished.
+constexpr int kQuietMs = 30;
+// Waits are cut into slices so that a hang-up is noticed while waiting.
+constexpr int kSliceMs = 100;
+
+std::string PortName(std::uint16_t port) {
+    return "COM" + std::to_string(port);
+}
+
+const char* RefusalText(std::uint8_t reason) {
+    return reason == frame::kNakUnknownCommand ? "条屏不认识这个命令" : "参数不对";
+}
+
+} // namespace
+
+SerialControl::SerialControl(SerialSettings settings, EnvLookup env)
+    : m_settings(std::move(settings)), m_env(std::move(env)),
+      // A fresh start keeps a new session's first frame from passing for a repeat of the
+      // last frame the screen saw from an earlier one.
+      m_sequence(static_cast<std::uint8_t>(std::random_device{}())) {}
+
+SerialControl::~SerialControl() {
+    Shut();
+}
+
+int SerialControl::AttemptTimeoutMs(std::size_t frameBytes, std::int32_t baud) {
+    const std::int64_t lineMs =
+        (static_cast<std::int64_t>(frameBytes + kReplyBytes) * kBitsPerByte * 1000 + baud - 1) /
+        baud;
+    return static_cast<int>(2 * lineMs + kReplyMarginMs);
+}
+
+bool SerialControl::Fail(std::string message) {
+    m_lastError = std::move(message);
+    return false;
+}
+
+void SerialControl::Shut() {
+    if (m_port) {
+        m_port->close();
+        m_port.reset();
+    }
+    m_opens = 0;
+    m_decoder = frame::Decoder();
+}
+
+bool SerialControl::IsPortOpen() const {
+    return m_port && m_port->isOpen();
+}
+
+bool SerialControl::LineHungUp() const {
+    pollfd pfd{static_cast<int>(m_port->handle()), POLLIN, 0};
+    return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
+
+bool SerialControl::OpenPort(std::uint16_t port) {
+    const std::string device = ResolvePortDevice(port, m_settings, m_env);
+    if (IsPortOpen()) {
+        // A command given while a run holds the port: it shares the open port, and the port
+        // closes with the last ClosePort.
+        if (device == m_device && !LineHungUp()) {
+            ++m_opens;
+            m_lastError.clear();
+            return true;
+        }
+        Shut();
+    }
+    m_device.clear();
+    const std::string name = PortName(port);
+    if (device.empty())
+        return Fail("串口号无效：" + name + "。");
+    if (m_settings.baudRate <= 0)
+        return Fail("不支持的波特率 " + std::to_string(m_settings.baudRate) + "。");
+
+    struct stat info {};
+    if (::stat(device.c_str(), &info) != 0) {
+        if (errno == EACCES)
+            return Fail("没有权限打开串口设备 " + device + "（" + name +
+                        "）：当前用户须属于 dialout 组。请执行 sudo usermod -aG dialout "
+                        "$USER，然后重新登录。");
+        return Fail("找不到串口设备 " + device + "（" + name +
+                    "）。请检查设备是否接好，或在设置中把 " + name +
+                    " 指向实际的设备（如 /dev/ttyUSB0）。");
+    }
+    if (!S_ISCHR(info.st_mode))
+        return Fail(device + " 不是串口设备（" + name + "）。");
+    if (::access(device.c_str(), R_OK | W_OK) != 0)
+        return Fail("没有权限打开串口设备 " + device + "（" + name +
+                    "）：当前用户须属于 dialout 组。请执行 sudo usermod -aG dialout $USER，"
+                    "然后重新登录。");
+
+    auto serial = std::make_unique<QSerialPort>();
+    serial->setPortName(QString::fromStdString(device));
+    serial->setBaudRate(m_settings.baudRate);
+    serial->setDataBits(QSerialPort::Data8);
+    serial->setParity(QSerialPort::NoParity);
+    serial->setStopBits(QSerialPort::OneStop);
+    serial->setFlowControl(QSerialPort::NoFlowControl);
+    if (!serial->open(QIODevice::ReadWrite)) {
+        switch (serial->error()) {
+        case QSerialPort::PermissionError: // access was granted: the lock is someone else's
+        case QSerialPort::OpenError:
+            return Fail("串口设备 " + device + "（" + name + "）正被其他程序占用。");
+        case QSerialPort::DeviceNotFoundError:
+            return Fail("找不到串口设备 " + device + "（" + name + "）。");
+        case QSerialPort::UnsupportedOperationError:
+            return Fail("串口设备 " + device + " 不支持波特率 " +
+                        std::to_string(m_settings.baudRate) + "。");
+        default:
+            return Fail("不能打开串口设备 " + device + "（" + name + "）：" +
+                        serial->errorString().toStdString());
+        }
+    }
+    serial->clear(); // answers left over from an earlier session
+    m_port = std::move(serial);
+    m_device = device;
+    m_portNumber = port;
+    m_opens = 1;
+    m_decoder = frame::Decoder();
+    m_lastError.clear();
+    return true;
+}
+
+void SerialControl::ClosePort() {
+    if (!IsPortOpen())
+        return;
+    if (--m_opens > 0)
+        return;
+    Shut();
+}
+
+bool SerialControl::SendScreenNumber(std::uint16_t screen) {
+    return Call(screen, {requests::Parameter(frame::kSendScreenNumber, 0)});
+}
+
+bool SerialControl::ResetScreen(std::uint16_t screen) {
+    return Call(screen, {requests::Parameter(frame::kResetScreen, 0)});
+}
+
+bool SerialControl::SendScreenValue(std::uint16_t screen, std::uint16_t value) {
+    return Call(screen, {requests::Parameter(frame::kSendScreenValue, 0, value)});
+}
+
+bool SerialControl::SetProgramCount(std::uint16_t screen, std::uint16_t count) {
+    return Call(screen, {requests::Parameter(frame::kSetProgramCount, 0, count)});
+}
+
+bool SerialControl::SetScreenWidth(std::uint16_t screen, std::uint16_t width) {
+    return Call(screen, {requests::Parameter(frame::kSetScreenWidth, 0, width)});
+}
+
+bool SerialControl::LivePlay(std::uint16_t screen, const ProgramRecord& record) {
+    return Call(screen, requests::Program(frame::kLivePlay, 0, std::nullopt, record));
+}
+
+bool SerialControl::InsertPlay(std::uint16_t screen, const ProgramRecord& record) {
+    return Call(screen, requests::Program(frame::kInsertPlay, 0, std::nullopt, record));
+}
+
+bool SerialControl::SendProgram(std::uint16_t screen, std::uint16_t program,
+                                const ProgramRecord& record) {
+    return Call(screen, requests::Program(frame::kSendProgram, 0, program, record));
+}
+
+bool SerialControl::Call(std::uint16_t screen, std::vector<frame::Frame> frames) {
+    if (!IsPortOpen())
+        return Fail("串口没有打开。");
+    if (screen > frame::kMaxScreen)
+        return Fail("屏号 " + std::to_string(screen) + " 超出范围（0-63）。");
+    int resends = kResends;
+    for (frame::Frame& f : frames) {
+        f.screen = static_cast<std::uint8_t>(screen);
+        f.sequence = m_sequence++;
+        if (!Exchange(f, resends))
+            return false;
+    }
+    m_lastError.clear();
+    return true;
+}
+
+bool SerialControl::Exchange(frame::Frame& f, int& resends) {
+    const frame::Bytes wire = frame::Encode(f);
+    const int timeoutMs = AttemptTimeoutMs(wire.size(), m_settings.baudRate);
+    int silent = 0;
+    for (;;) {
+        if (LineHungUp()) {
+            const std::string device = m_device;
+            Shut();
+            return Fail("串口设备 " + device + " 的连接已断开（设备被拔出？）。");
+        }
+        const qint64 written = m_port->write(reinterpret_cast<const char*>(wire.data()),
+                                             static_cast<qint64>(wire.size()));
+        if (written != static_cast<qint64>(wire.size()) ||
+            (m_port->bytesToWrite() > 0 && !m_port->waitForBytesWritten(timeoutMs)))
+            return Fail("向串口设备 " + m_device + " 写数据失败：" +
+                        m_port->errorString().toStdString());
+        m_bytesWritten += wire.size();
+
+        bool heard = false;
+        std::uint8_t reason = 0;
+        switch (Await(f, timeoutMs, heard, reason)) {
+        case Answer::Ack:
+            return true;
+        case Answer::Refused:
+            return Fail(std::string("条屏拒绝了命令：") + RefusalText(reason) + "。");
+        case Answer::HungUp: {
+            const std::string device = m_device;
+            Shut();
+            return Fail("串口设备 " + device + " 的连接已断开（设备被拔出？）。");
+        }
+        case Answer::LineError:
+            return Fail("读串口设备 " + m_device + " 出错：" + m_port->errorString().toStdString());
+        case Answer::Nak:
+        case Answer::Damaged:
+        case Answer::Nothing:
+            break;
+        }
+        silent = heard ? 0 : silent + 1;
+        if (silent >= kSilentAttempts)
+            return Fail("条屏没有应答（屏号 " + std::to_string(f.screen) + "，设备 " + m_device +
+                        "，" + std::to_string(m_settings.baudRate) +
+                        " 波特）。请检查连线、屏号和波特率。");
+        if (resends-- <= 0)
+            return Fail("线路干扰太多：重发 " + std::to_string(kResends) +
+                        " 次后条屏仍未正确收到命令。");
+    }
+}
+
+SerialControl::Answer SerialControl::Await(const frame::Frame& f, int timeoutMs, bool& heard,
+                                           std::uint8_t& reason) {
+    const QDeadlineTimer deadline(timeoutMs);
+    auto ours = [&](std::uint8_t screen, bool reply, std::uint8_t sequence) {
+        return reply && screen == f.screen && sequence == f.sequence;
+    };
+    QDeadlineTimer quiet(kQuietMs);
+    for (;;) {
+        if (m_port->bytesAvailable() > 0) {
+            // Read by the port's own notifier while the event loop ran.
+            const QByteArray held = m_port->readAll();
+            heard = true;
+            m_decoder.Feed(reinterpret_cast<const std::uint8_t*>(held.constData()),
+                           static_cast<std::size_t>(held.size()));
+        }
+        while (std::optional<frame::Decoder::Event> event = m_decoder.Next()) {
+            if (event->damaged) {
+                if (ours(event->damaged->screen, event->damaged->reply, event->damaged->sequence))
+                    return Answer::Damaged;
+                continue;
+            }
+            const frame::Frame& r = *event->frame;
+            if (!ours(r.screen, r.reply, r.sequence) || r.payload.empty() ||
+                r.payload[0] != f.command)
+                continue; // a late answer to an earlier frame
+            if (r.command == frame::kAck)
+                return Answer::Ack;
+            if (r.command == frame::kNak) {
+                reason = r.payload.size() > 1 ? r.payload[1] : std::uint8_t{frame::kNakDamaged};
+                return reason == frame::kNakDamaged ? Answer::Nak : Answer::Refused;
+            }
+        }
+        if (deadline.hasExpired())
+            return Answer::Nothing;
+        int wait = static_cast<int>(std::min<qint64>(deadline.remainingTime(), kSliceMs));
+        if (m_decoder.Pending())
+            wait = std::min(wait, static_cast<int>(quiet.remainingTime()));
+        pollfd pfd{static_cast<int>(m_port->handle()), POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, std::max(wait, 0));
+        if (ready < 0 && errno != EINTR)
+            return Answer::LineError;
+        if (ready > 0 && (pfd.revents & POLLIN)) {
+            m_port->waitForReadyRead(0); // moves what the device holds into the port's buffer
+            const QByteArray bytes = m_port->readAll();
+            if (!bytes.isEmpty()) {
+                heard = true;
+                m_decoder.Feed(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                               static_cast<std::size_t>(bytes.size()));
+                quiet = QDeadlineTimer(kQuietMs);
+                continue;
+            }
+            // Readable but nothing to read: a hung-up terminal reads as end of file.
+            if (!LineHungUp())
+                return Answer::LineError;
+        }
+        if (ready > 0 && (pfd.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
+            return Answer::HungUp;
+        if (m_decoder.Pending() && quiet.hasExpired()) {
+            // An answer cut short: if it was ours, the frame is sent again at once.
+            const std::optional<frame::Damaged> cut = m_decoder.Expire();
+            if (cut && ours(cut->screen, cut->reply, cut->sequence))
+                return Answer::Damaged;
+        }
+    }
+}

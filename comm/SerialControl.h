@@ -1,0 +1,71 @@
+#pragma once
+
+#include "comm/Frame.h"
+#include "comm/PortMap.h"
+#include "comm/ScreenControl.h"
+
+#include <memory>
+
+class QSerialPort;
+
+// The communication control over a serial line (docs/protocol.md, docs/serial.md): frames
+// each call, waits for the screen's acknowledgement and resends on a negative one or a
+// timeout, a bounded number of times. Calls block until done, as the control's callers
+// expect, without spinning.
+class SerialControl final : public IScreenControl {
+public:
+    // Resends one call may make in all, over all its frames.
+    static constexpr int kResends = 12;
+    // Attempts in a row that hear nothing at all before the screen counts as silent.
+    static constexpr int kSilentAttempts = 3;
+    // Added to twice the line time of a frame and its answer, for the screen's turnaround.
+    static constexpr int kReplyMarginMs = 100;
+
+    explicit SerialControl(SerialSettings settings = {}, EnvLookup env = ProcessEnv);
+    ~SerialControl() override;
+    SerialControl(const SerialControl&) = delete;
+    SerialControl& operator=(const SerialControl&) = delete;
+
+    bool OpenPort(std::uint16_t port) override;
+    void ClosePort() override;
+    bool SendScreenNumber(std::uint16_t screen) override;
+    bool ResetScreen(std::uint16_t screen) override;
+    bool SendScreenValue(std::uint16_t screen, std::uint16_t value) override;
+    bool SetProgramCount(std::uint16_t screen, std::uint16_t count) override;
+    bool SetScreenWidth(std::uint16_t screen, std::uint16_t width) override;
+    bool LivePlay(std::uint16_t screen, const ProgramRecord& record) override;
+    bool InsertPlay(std::uint16_t screen, const ProgramRecord& record) override;
+    bool SendProgram(std::uint16_t screen, std::uint16_t program,
+                     const ProgramRecord& record) override;
+
+    bool IsPortOpen() const override;
+    std::string LastError() const override { return m_lastError; }
+
+    // The device the open port is, and the bytes written to it since it was opened.
+    const std::string& Device() const { return m_device; }
+    std::uint64_t BytesWritten() const { return m_bytesWritten; }
+
+    // How long one attempt of a frame of `frameBytes` waits for its answer at `baud`.
+    static int AttemptTimeoutMs(std::size_t frameBytes, std::int32_t baud);
+
+private:
+    enum class Answer { Ack, Nak, Refused, Damaged, Nothing, HungUp, LineError };
+
+    bool Call(std::uint16_t screen, std::vector<frame::Frame> frames);
+    bool Exchange(frame::Frame& f, int& resends);
+    Answer Await(const frame::Frame& f, int timeoutMs, bool& heard, std::uint8_t& reason);
+    bool LineHungUp() const;
+    bool Fail(std::string message);
+    void Shut();
+
+    SerialSettings m_settings;
+    EnvLookup m_env;
+    std::unique_ptr<QSerialPort> m_port;
+    std::string m_device;
+    std::uint16_t m_portNumber = 0;
+    int m_opens = 0;
+    std::uint8_t m_sequence;
+    frame::Decoder m_decoder;
+    std::string m_lastError;
+    std::uint64_t m_bytesWritten = 0;
+};

@@ -1,0 +1,142 @@
+#include "sim/SimOptions.h"
+
+#include "sim/DotFont.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+struct Option {
+    const char* name;
+    const char* valueName;
+    const char* help;
+};
+
+const Option kOptions[] = {
+    {"terminal", nullptr, "Draw the bar in this text terminal instead of a window."},
+    {"headless", nullptr, "Show nothing: only answer the line (and write the log)."},
+    {"device", "path", "Answer on this serial device instead of a new pseudo-terminal."},
+    {"link", "path", "Make a symbolic link at this path to the pseudo-terminal."},
+    {"screen", "n", "The screen number it answers to, 0-63 (default 0)."},
+    {"baud", "rate", "Line speed the bytes are paced at (default 9600)."},
+    {"width", "dots", "Width of the bar until the editor sets it (default 160)."},
+    {"dot", "pixels", "Dot pitch in the window (default: fit the screen)."},
+    {"log", "file", "Write one JSON line per frame received and per change of state."},
+    {"font", "file", "Unifont .hex file (default /usr/share/unifont/unifont.hex)."},
+    {"seed", "n", "Seed of the fault injection (default 1)."},
+    {"corrupt", "fraction", "Fault: change this fraction of the bytes, both directions."},
+    {"drop-bytes", "fraction", "Fault: lose this fraction of the bytes, both directions."},
+    {"drop-frames", "fraction", "Fault: ignore this fraction of the sound frames."},
+    {"drop-acks", "fraction", "Fault: send no answer to this fraction of the frames."},
+    {"delay-replies", "ms", "Fault: hold every answer back this long."},
+    {"silent-after", "n", "Fault: answer nothing after n frames."},
+    {"hangup-after", "n", "Fault: hang up the line when the frame after n frames comes."},
+};
+
+bool ToInt(const QString& text, int low, int high, int& out) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+bool ToFraction(const QString& text, double& out) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || value < 0 || value > 1)
+        return false;
+    out = value;
+    return true;
+}
+
+} // namespace
+
+std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, std::string& message,
+                                          bool& isHelp) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        "The simulated bar screen: answers the editor's frames on a pseudo-terminal or a serial "
+        "device and shows the bar dot by dot.");
+    parser.addHelpOption();
+    for (const Option& o : kOptions) {
+        if (o.valueName)
+            parser.addOption(QCommandLineOption(o.name, o.help, o.valueName));
+        else
+            parser.addOption(QCommandLineOption(o.name, o.help));
+    }
+    isHelp = false;
+    if (!parser.parse(arguments)) {
+        message = parser.errorText().toStdString();
+        return std::nullopt;
+    }
+    if (parser.isSet("help")) {
+        isHelp = true;
+        message = parser.helpText().toStdString();
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        message = "unexpected argument " + parser.positionalArguments().first().toStdString();
+        return std::nullopt;
+    }
+
+    SimOptions o;
+    if (parser.isSet("terminal") && parser.isSet("headless")) {
+        message = "--terminal and --headless exclude each other";
+        return std::nullopt;
+    }
+    o.display = parser.isSet("terminal")   ? SimOptions::Display::Terminal
+                : parser.isSet("headless") ? SimOptions::Display::Headless
+                                           : SimOptions::Display::Window;
+    o.device = parser.value("device").toStdString();
+    o.link = parser.value("link").toStdString();
+    if (!o.device.empty() && !o.link.empty()) {
+        message = "--link makes a link to a new pseudo-terminal; it does not go with --device";
+        return std::nullopt;
+    }
+    o.log = parser.value("log").toStdString();
+    o.font = parser.isSet("font") ? parser.value("font").toStdString() : DotFont::kDefaultPath;
+
+    struct IntOption {
+        const char* name;
+        int low, high;
+        int* target;
+    };
+    int seed = 1;
+    const IntOption ints[] = {
+        {"screen", 0, 63, &o.screen},
+        {"baud", 300, 4000000, &o.baud},
+        {"width", 1, 1024, &o.width},
+        {"dot", 1, 64, &o.dot},
+        {"seed", 0, 2147483647, &seed},
+        {"delay-replies", 0, 60000, &o.faults.replyDelayMs},
+        {"silent-after", 0, 1000000000, &o.faults.silentAfter},
+        {"hangup-after", 0, 1000000000, &o.faults.hangUpAfter},
+    };
+    for (const IntOption& i : ints) {
+        if (parser.isSet(i.name) && !ToInt(parser.value(i.name), i.low, i.high, *i.target)) {
+            message = std::string("--") + i.name + " takes a whole number from " +
+                      std::to_string(i.low) + " to " + std::to_string(i.high);
+            return std::nullopt;
+        }
+    }
+    o.faults.seed = static_cast<std::uint32_t>(seed);
+    struct FractionOption {
+        const char* name;
+        double* target;
+    };
+    const FractionOption fractions[] = {
+        {"corrupt", &o.faults.corruptBytes},
+        {"drop-bytes", &o.faults.dropBytes},
+        {"drop-frames", &o.faults.dropFrames},
+        {"drop-acks", &o.faults.dropReplies},
+    };
+    for (const FractionOption& f : fractions) {
+        if (parser.isSet(f.name) && !ToFraction(parser.value(f.name), *f.target)) {
+            message = std::string("--") + f.name + " takes a fraction from 0 to 1";
+            return std::nullopt;
+        }
+    }
+    return o;
+}

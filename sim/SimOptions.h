@@ -1,0 +1,27 @@
+#pragma once
+
+#include "sim/FaultPlan.h"
+
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+// The command line of barscreen-sim.
+struct SimOptions {
+    enum class Display { Window, Terminal, Headless };
+    Display display = Display::Window;
+    std::string device; // a serial device; empty: a new pseudo-terminal
+    std::string link;   // a symlink to make to the pseudo-terminal
+    int screen = 0;
+    int baud = 9600;
+    int width = 160;
+    int dot = 0; // dot pitch in pixels, 0: fit the screen
+    std::string log;
+    std::string font;
+    FaultPlan faults;
+};
+
+// The options, or nothing and `message` set (the help text, or what is wrong).
+std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, std::string& message,
+                                          bool& isHelp);

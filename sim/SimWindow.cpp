@@ -1,0 +1,68 @@
+#include "sim/SimWindow.h"
+
+#include "sim/Snapshot.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+BarWidget::BarWidget(int pitch, QWidget* parent) : QWidget(parent), m_pitch(pitch) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void BarWidget::SetImage(DotImage image) {
+    const bool resized = image.width != m_image.width;
+    m_image = std::move(image);
+    if (resized)
+        updateGeometry();
+    update();
+}
+
+QSize BarWidget::sizeHint() const {
+    return QSize(std::max(m_image.width, 16) * m_pitch + 2 * m_pitch,
+                 DotImage::kRows * m_pitch + 2 * m_pitch);
+}
+
+void BarWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (m_image.width == 0)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    // The dots keep their pitch; a window narrower than the bar shows its left part.
+    const qreal diameter = m_pitch * 0.8;
+    const int x0 = std::max(m_pitch, (width() - m_image.width * m_pitch) / 2);
+    const int y0 = (height() - DotImage::kRows * m_pitch) / 2;
+    for (int y = 0; y < DotImage::kRows; ++y)
+        for (int x = 0; x < m_image.width; ++x) {
+            const DotRgb rgb = RgbOf(m_image.At(x, y));
+            painter.setBrush(QColor(rgb.r, rgb.g, rgb.b));
+            painter.drawEllipse(QRectF(x0 + x * m_pitch + (m_pitch - diameter) / 2,
+                                       y0 + y * m_pitch + (m_pitch - diameter) / 2, diameter,
+                                       diameter));
+        }
+}
+
+SimWindow::SimWindow(int pitch, std::function<Snapshot()> snapshot, QWidget* parent)
+    : QWidget(parent), m_snapshot(std::move(snapshot)), m_bar(new BarWidget(pitch, this)),
+      m_status(new QLabel(this)) {
+    setWindowTitle("条屏模拟器 barscreen-sim");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_status);
+    m_status->setContentsMargins(8, 0, 8, 0);
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &SimWindow::Refresh);
+    timer->start(40);
+    Refresh();
+}
+
+void SimWindow::Refresh() {
+    Snapshot shot = m_snapshot();
+    m_bar->SetImage(std::move(shot.bar));
+    m_status->setText(shot.status);
+}

@@ -1,0 +1,44 @@
+#include "sim/Snapshot.h"
+
+#include <QDateTime>
+
+namespace {
+
+QString Playing(const BarView& view) {
+    if (view.source.empty())
+        return "—";
+    if (view.source == "power-on")
+        return "开机节目";
+    if (view.source == "insert")
+        return "插播";
+    if (view.source == "live")
+        return "直播";
+    QString what = QString("节目 %1").arg(view.program + 1, 3, 10, QChar('0'));
+    if (view.kind == BarView::Kind::Date || view.kind == BarView::Kind::Time)
+        what += " · 日期时间";
+    return what;
+}
+
+} // namespace
+
+Snapshot TakeSnapshot(ScreenLine& line, const DotFont& font, int baud) {
+    const std::time_t wall = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&wall, &local);
+    Snapshot shot;
+    line.WithEngine([&](ScreenEngine& engine) {
+        const BarView view = engine.View(line.Now());
+        const ScreenState& s = engine.State();
+        shot.bar = RenderBar(font, view, s.width, local);
+        shot.status = QString("屏号 %1 · %2 · %3 波特 · 宽 %4 点 · 节目数 %5 · 播放：%6")
+                          .arg(s.number)
+                          .arg(QString::fromStdString(line.Path()))
+                          .arg(baud)
+                          .arg(s.width)
+                          .arg(s.count)
+                          .arg(Playing(view));
+    });
+    if (line.Closed())
+        shot.status += " · 线路已断开";
+    return shot;
+}

@@ -1,0 +1,157 @@
+// barscreen-sim: a bar screen on a pseudo-terminal or a serial device (docs/protocol.md).
+#include "sim/EventLog.h"
+#include "sim/ScreenLine.h"
+#include "sim/SimOptions.h"
+#include "sim/SimWindow.h"
+#include "sim/Snapshot.h"
+#include "sim/TerminalView.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTimer>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int) {
+    g_stop = 1;
+}
+
+bool WantsWindow(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--terminal" || arg == "--headless" || arg == "--help" || arg == "-h")
+            return false;
+    }
+    return true;
+}
+
+// A link at `path` to `target`; an old link there is replaced, anything else is left alone.
+bool MakeLink(const std::string& path, const std::string& target, std::string& error) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (!S_ISLNK(info.st_mode)) {
+            error = path + " exists and is not a symbolic link: left alone";
+            return false;
+        }
+        ::unlink(path.c_str());
+    }
+    if (::symlink(target.c_str(), path.c_str()) != 0) {
+        error = "cannot make the link " + path;
+        return false;
+    }
+    return true;
+}
+
+void RemoveLink(const std::string& path, const std::string& target) {
+    char buffer[4096];
+    const ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer - 1);
+    if (n > 0 && std::string(buffer, static_cast<std::size_t>(n)) == target)
+        ::unlink(path.c_str());
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "barscreen-sim: %s\n", message.c_str());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::unique_ptr<QCoreApplication> app;
+    if (WantsWindow(argc, argv))
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName("barscreen-sim");
+
+    std::string message;
+    bool isHelp = false;
+    const std::optional<SimOptions> options =
+        ParseSimOptions(QCoreApplication::arguments(), message, isHelp);
+    if (!options) {
+        if (isHelp) {
+            std::fputs(message.c_str(), stdout);
+            return 0;
+        }
+        return Fail(message);
+    }
+
+    DotFont font;
+    if (options->display != SimOptions::Display::Headless && !font.Load(options->font, message))
+        return Fail(message);
+    EventLog log;
+    if (!options->log.empty() && !log.Open(options->log, message))
+        return Fail(message);
+
+    std::optional<LineDevice> device =
+        options->device.empty() ? OpenPseudoTerminal(message)
+                                : OpenSerialDevice(options->device, options->baud, message);
+    if (!device)
+        return Fail(message);
+    const std::string path = device->path;
+    if (!options->link.empty() && !MakeLink(options->link, path, message))
+        return Fail(message);
+
+    ScreenLine line(std::move(*device), options->baud, static_cast<std::uint8_t>(options->screen),
+                    static_cast<std::uint16_t>(options->width), options->faults);
+    if (!options->log.empty())
+        line.SetLog([&log](const QJsonObject& entry) { log.Write(entry); });
+    line.Start();
+    std::printf("barscreen-sim: screen %d on %s at %d baud%s%s\n", options->screen, path.c_str(),
+                options->baud, options->link.empty() ? "" : ", linked from ",
+                options->link.c_str());
+    std::fflush(stdout);
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGHUP, OnSignal);
+    QTimer watch;
+    bool reportedClosed = false;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (g_stop)
+            QCoreApplication::quit();
+        if (line.Closed() && !reportedClosed) {
+            reportedClosed = true;
+            std::fprintf(stderr, "barscreen-sim: the line is closed\n");
+            // Without a window there is nothing more to show.
+            if (options->display != SimOptions::Display::Window)
+                QCoreApplication::quit();
+        }
+        if (options->display == SimOptions::Display::Headless)
+            line.WithEngine([&](ScreenEngine& e) { e.View(line.Now()); }); // plays, for the log
+    });
+    watch.start(100);
+
+    const auto snapshot = [&] { return TakeSnapshot(line, font, options->baud); };
+    std::unique_ptr<SimWindow> window;
+    std::unique_ptr<TerminalView> terminal;
+    if (options->display == SimOptions::Display::Window) {
+        int pitch = options->dot;
+        if (pitch == 0) {
+            const int room = QGuiApplication::primaryScreen()
+                                 ? QGuiApplication::primaryScreen()->availableSize().width() - 40
+                                 : 1200;
+            pitch = std::clamp(room / std::max(options->width + 2, 1), 2, 8);
+        }
+        window = std::make_unique<SimWindow>(pitch, snapshot);
+        window->show();
+    } else if (options->display == SimOptions::Display::Terminal) {
+        terminal = std::make_unique<TerminalView>(snapshot);
+    }
+
+    const int result = app->exec();
+    window.reset();
+    terminal.reset();
+    line.Stop();
+    if (!options->link.empty())
+        RemoveLink(options->link, path);
+    return result;
+}

@@ -1,0 +1,349 @@
+// The real control against the simulated screen over a pseudo-terminal pair.
+#include "comm/ProgramImage.h"
+#include "support/ScreenLink.h"
+
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct List {
+    ProgramRecord powerOn;
+    std::vector<ProgramRecord> programs;
+};
+
+List ThreePrograms() {
+    List list;
+    list.powerOn = MakeProgram("欢迎光临", {0, 0, 2, 2}, 3, 255, 20);
+    list.programs.push_back(MakeProgram("今日特价 ABC", {1, 1, 2, 2, 0, 0, 3, 3}, 0, 7, 30, 1));
+    list.programs.push_back(MakeProgram("Hello, 条屏!", {2}, 2, 3, 250));
+    list.programs.push_back(MakeProgram("营业时间 8:00-22:00", {0, 1, 2, 3}, 4, 255, 50));
+    return list;
+}
+
+// Sends a list as a Send all does: the programs, then the parameters, then the reset.
+bool SendAll(IScreenControl& c, const List& list, std::uint16_t screen = 0) {
+    if (!c.OpenPort(1) || !c.SendProgram(screen, 223, list.powerOn))
+        return false;
+    for (std::size_t i = 0; i < list.programs.size(); ++i)
+        if (!c.SendProgram(screen, static_cast<std::uint16_t>(i), list.programs[i]))
+            return false;
+    c.ClosePort();
+    const auto count = static_cast<std::uint16_t>(list.programs.size());
+    if (!c.OpenPort(1) || !c.SendScreenValue(screen, 3) || !c.SendScreenNumber(screen) ||
+        !c.SetScreenWidth(screen, 192) || !c.SetProgramCount(screen, count))
+        return false;
+    c.ClosePort();
+    if (!c.OpenPort(1) || !c.SetScreenWidth(screen, 192) || !c.ResetScreen(screen))
+        return false;
+    c.ClosePort();
+    return true;
+}
+
+QByteArray Hash(const std::vector<const ProgramRecord*>& records) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const ProgramRecord* r : records)
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(r), sizeof *r));
+    return hash.result();
+}
+
+QByteArray SentHash(const List& list) {
+    std::vector<ProgramRecord> received{program_image::AsReceived(list.powerOn)};
+    for (const ProgramRecord& r : list.programs)
+        received.push_back(program_image::AsReceived(r));
+    std::vector<const ProgramRecord*> pointers;
+    for (const ProgramRecord& r : received)
+        pointers.push_back(&r);
+    return Hash(pointers);
+}
+
+QByteArray StoredHash(ScreenLink& link, std::size_t count) {
+    return link.line->WithEngine([count](ScreenEngine& e) {
+        std::vector<const ProgramRecord*> pointers{&e.State().powerOn};
+        for (std::size_t i = 0; i < count; ++i)
+            pointers.push_back(&e.State().programs[i]);
+        return Hash(pointers);
+    });
+}
+
+int Applied(ScreenLink& link, std::uint8_t command) {
+    return link.line->WithEngine([command](ScreenEngine& e) {
+        auto it = e.Applied().find(command);
+        return it == e.Applied().end() ? 0 : it->second;
+    });
+}
+
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// The largest frame there is: a full 510-byte text whose colours need a byte each.
+ProgramRecord LargestProgram() {
+    ProgramRecord r = MakeProgram("", {0});
+    for (std::uint16_t i = 0; i < ProgramRecord::kCells; ++i) {
+        r.m_cells[i].ch = static_cast<std::uint8_t>('A' + i % 26);
+        r.m_cells[i].colour = static_cast<std::uint8_t>(i % 7);
+    }
+    return r;
+}
+
+template <typename Predicate> bool WaitFor(Predicate done, std::chrono::seconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(SerialControl, SendAllStoresWhatWasSent) {
+    ScreenLink link;
+    List list = ThreePrograms();
+    list.programs.push_back(LargestProgram()); // many parts, colours above 3
+    ASSERT_TRUE(SendAll(*link.control, list)) << link.control->LastError();
+    EXPECT_FALSE(link.control->IsPortOpen());
+    EXPECT_EQ(link.control->LastError(), "");
+
+    link.line->WithEngine([&](ScreenEngine& e) {
+        const ScreenState& s = e.State();
+        const ProgramRecord expectedPowerOn = program_image::AsReceived(list.powerOn);
+        EXPECT_EQ(std::memcmp(&s.powerOn, &expectedPowerOn, sizeof expectedPowerOn), 0);
+        for (std::size_t i = 0; i < list.programs.size(); ++i) {
+            const ProgramRecord expected = program_image::AsReceived(list.programs[i]);
+            EXPECT_EQ(std::memcmp(&s.programs[i], &expected, sizeof expected), 0) << i;
+        }
+        EXPECT_TRUE(s.programs[list.programs.size()].IsEmpty());
+        EXPECT_EQ(s.count, list.programs.size());
+        EXPECT_EQ(s.width, 192);
+        EXPECT_EQ(s.value, 3);
+    });
+    // Programs; value, width and count (the number changes nothing); width and reset.
+    EXPECT_EQ(link.CountLog("state", ""), 5 + 3 + 2);
+    EXPECT_EQ(link.CountLog("frame", "repeat"), 0);
+}
+
+TEST(SerialControl, NoisyLineStillDeliversEveryFrameOnce) {
+    FaultPlan faults;
+    faults.seed = 20240501;
+    faults.corruptBytes = 0.01;
+    faults.dropBytes = 0.005;
+    ScreenLink link(faults);
+    const List list = ThreePrograms();
+    for (int round = 0; round < 2; ++round)
+        ASSERT_TRUE(SendAll(*link.control, list)) << link.control->LastError();
+
+    EXPECT_EQ(StoredHash(link, list.programs.size()), SentHash(list));
+    // Every frame was applied exactly once, however often it was sent.
+    EXPECT_EQ(Applied(link, frame::kSendProgram), 2 * 4);
+    EXPECT_EQ(Applied(link, frame::kSetScreenWidth), 2 * 2);
+    EXPECT_EQ(Applied(link, frame::kResetScreen), 2);
+    EXPECT_EQ(Applied(link, frame::kSetProgramCount), 2);
+    // The faults did happen.
+    EXPECT_GT(link.CountLog("frame", "damaged") + link.CountLog("frame", "repeat"), 0);
+}
+
+TEST(SerialControl, GarbageBetweenFramesIsSkipped) {
+    ScreenLink link;
+    // A second writer on the editor's end, opened before the port locks it.
+    const int noise = ::open(link.line->Path().c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(noise, 0);
+    const List list = ThreePrograms();
+    // Noise, a false frame start, and the start of a frame to another screen, cut short.
+    const std::uint8_t garbage[] = {0x00, 0xFF, 0xAA, 0xAA, 0x55, 0x13, 0x37, 0x55,
+                                    0xAA, 0x55, 0x09, 0x01, 0x04, 0x30, 0x09, 0x01};
+    ASSERT_TRUE(link.control->OpenPort(1));
+    for (std::size_t i = 0; i < list.programs.size(); ++i) {
+        ASSERT_EQ(::write(noise, garbage, sizeof garbage), static_cast<ssize_t>(sizeof garbage));
+        if (i == 1)
+            std::this_thread::sleep_for(100ms); // garbage alone on the line, then a frame
+        ASSERT_TRUE(link.control->SendProgram(0, static_cast<std::uint16_t>(i), list.programs[i]))
+            << link.control->LastError();
+    }
+    link.control->ClosePort();
+    ::close(noise);
+    link.line->WithEngine([&](ScreenEngine& e) {
+        for (std::size_t i = 0; i < list.programs.size(); ++i) {
+            const ProgramRecord expected = program_image::AsReceived(list.programs[i]);
+            EXPECT_EQ(std::memcmp(&e.State().programs[i], &expected, sizeof expected), 0) << i;
+        }
+    });
+    EXPECT_EQ(Applied(link, frame::kSendProgram), 3);
+}
+
+TEST(SerialControl, SilentScreenFailsWithinTheStatedBound) {
+    FaultPlan faults;
+    faults.silentAfter = 2;
+    ScreenLink link(faults);
+    const ProgramRecord largest = LargestProgram();
+    ASSERT_TRUE(link.control->OpenPort(1));
+    ASSERT_TRUE(link.control->SendScreenNumber(0));
+    ASSERT_TRUE(link.control->SendScreenValue(0, 3));
+
+    // The bound docs/protocol.md states: three attempts of the largest frame.
+    const int bound = 3 * SerialControl::AttemptTimeoutMs(frame::WireSize(3 + 128), 9600);
+    EXPECT_LT(bound, 1300);
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu = ThreadCpuSeconds();
+    EXPECT_FALSE(link.control->SendProgram(0, 0, largest));
+    const double cpuUsed = ThreadCpuSeconds() - cpu;
+    const qint64 elapsed = wall.elapsed();
+    EXPECT_GE(elapsed, bound - 50); // it did wait for the screen
+    EXPECT_LT(elapsed, 3000);
+    EXPECT_LT(cpuUsed, 0.25 * static_cast<double>(elapsed) / 1000.0) << "the wait spins";
+    EXPECT_NE(link.control->LastError().find("没有应答"), std::string::npos)
+        << link.control->LastError();
+    EXPECT_TRUE(link.control->IsPortOpen()); // the caller closes it
+    link.control->ClosePort();
+}
+
+TEST(SerialControl, FramesForAnotherScreenAreIgnored) {
+    ScreenLink link({}, 7);
+    ASSERT_TRUE(link.control->OpenPort(1));
+    EXPECT_FALSE(link.control->ResetScreen(3));
+    EXPECT_TRUE(link.control->ResetScreen(7)) << link.control->LastError();
+    EXPECT_EQ(link.control->LastError(), "");
+    EXPECT_EQ(link.CountLog("frame", "other-screen"), SerialControl::kSilentAttempts);
+    EXPECT_FALSE(link.control->SendScreenNumber(64)); // not an address at all
+    link.control->ClosePort();
+}
+
+TEST(SerialControl, HangUpBetweenCallsFailsTheNextCallFast) {
+    ScreenLink link;
+    const List list = ThreePrograms();
+    ASSERT_TRUE(link.control->OpenPort(1));
+    ASSERT_TRUE(link.control->SendProgram(0, 0, list.programs[0]));
+    ASSERT_TRUE(link.control->SendProgram(0, 1, list.programs[1]));
+    link.line->HangUp(); // the adapter is pulled out
+    ASSERT_TRUE(WaitFor([&] { return link.line->Closed(); }));
+
+    QElapsedTimer wall;
+    wall.start();
+    EXPECT_FALSE(link.control->SendProgram(0, 2, list.programs[2]));
+    EXPECT_LT(wall.elapsed(), 1000);
+    EXPECT_NE(link.control->LastError().find("断开"), std::string::npos)
+        << link.control->LastError();
+    EXPECT_FALSE(link.control->IsPortOpen());
+    link.control->ClosePort();               // as the caller does after a failure: nothing happens
+    EXPECT_FALSE(link.control->OpenPort(1)); // the device is gone
+}
+
+TEST(SerialControl, HangUpDuringACallFailsItFast) {
+    FaultPlan faults;
+    faults.hangUpAfter = 3; // at the fourth part of the largest program
+    ScreenLink link(faults);
+    ASSERT_TRUE(link.control->OpenPort(1));
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu = ThreadCpuSeconds();
+    EXPECT_FALSE(link.control->SendProgram(0, 0, LargestProgram()));
+    // Three parts take about half a second on the line; the rest must be quick.
+    EXPECT_LT(wall.elapsed(), 3 * SerialControl::AttemptTimeoutMs(140, 9600) + 1000);
+    EXPECT_LT(ThreadCpuSeconds() - cpu, 0.5);
+    EXPECT_NE(link.control->LastError().find("断开"), std::string::npos)
+        << link.control->LastError();
+    EXPECT_FALSE(link.control->IsPortOpen());
+}
+
+TEST(SerialControl, OpenPortFailsForMissingOrWrongDevices) {
+    struct Case {
+        std::string device;
+        const char* words;
+    };
+    char dir[] = "/tmp/serialXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string plainFile = std::string(dir) + "/file";
+    ::close(::open(plainFile.c_str(), O_CREAT | O_WRONLY, 0600));
+    const Case cases[] = {
+        {std::string(dir) + "/ttyUSB9", "找不到"},
+        {plainFile, "不是串口设备"},
+    };
+    for (const Case& c : cases) {
+        SerialSettings settings;
+        settings.devices[2] = c.device;
+        SerialControl control(settings, NoEnv);
+        EXPECT_FALSE(control.OpenPort(3)) << c.device;
+        EXPECT_FALSE(control.IsPortOpen());
+        EXPECT_NE(control.LastError().find(c.words), std::string::npos) << control.LastError();
+        EXPECT_NE(control.LastError().find("COM3"), std::string::npos) << control.LastError();
+        control.ClosePort(); // closed already: nothing happens
+    }
+    SerialControl noPort({}, NoEnv);
+    EXPECT_FALSE(noPort.OpenPort(0));
+    ::unlink(plainFile.c_str());
+    ::rmdir(dir);
+}
+
+TEST(SerialControl, OpenPortFailsForABusyDevice) {
+    ScreenLink link;
+    ASSERT_TRUE(link.control->OpenPort(1));
+    SerialSettings settings;
+    settings.devices[0] = link.line->Path();
+    SerialControl other(settings, NoEnv);
+    EXPECT_FALSE(other.OpenPort(1));
+    EXPECT_NE(other.LastError().find("占用"), std::string::npos) << other.LastError();
+    link.control->ClosePort();
+    EXPECT_TRUE(other.OpenPort(1)) << other.LastError();
+    other.ClosePort();
+}
+
+TEST(SerialControl, OpenPortWithoutPermissionNamesTheDialoutGroup) {
+    ScreenLink link;
+    ASSERT_EQ(::chmod(link.line->Path().c_str(), 0600), 0);
+    // A user who is not the device's owner; root passes every permission check, so the
+    // test drops to nobody in a child process.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(3);
+        } else if (::chmod(link.line->Path().c_str(), 0) != 0) {
+            _exit(4);
+        }
+        SerialSettings settings;
+        settings.devices[0] = link.line->Path();
+        SerialControl control(settings, NoEnv);
+        if (control.OpenPort(1))
+            _exit(1);
+        _exit(control.LastError().find("dialout") != std::string::npos ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened, 2: no dialout hint, 3-4: setup";
+}
+
+TEST(SerialControl, NestedOpenSharesThePortAndCloseIsIdempotent) {
+    ScreenLink link;
+    const List list = ThreePrograms();
+    ASSERT_TRUE(link.control->OpenPort(1)); // a run
+    ASSERT_TRUE(link.control->OpenPort(1)); // an insert-play during the run
+    ASSERT_TRUE(link.control->InsertPlay(0, list.programs[0]));
+    link.control->ClosePort();
+    EXPECT_TRUE(link.control->IsPortOpen());
+    EXPECT_TRUE(link.control->SendProgram(0, 0, list.programs[0])); // the run goes on
+    link.control->ClosePort();
+    EXPECT_FALSE(link.control->IsPortOpen());
+    link.control->ClosePort();
+    EXPECT_FALSE(link.control->IsPortOpen());
+    EXPECT_FALSE(link.control->ResetScreen(0));
+    EXPECT_NE(link.control->LastError().find("没有打开"), std::string::npos);
+}
