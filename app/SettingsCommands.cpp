@@ -2,12 +2,12 @@
 
 #include "app/CommSetDlg.h"
 #include "app/ScreenSetDlg.h"
+#include "comm/SerialSettingsStore.h"
 
 // The serial port belongs to the installation: choosing it marks no data as modified, and
 // nothing is opened or stored until the port is used or the window closes.
 void CBarScreenDlg::OnCommSettings() {
-    // Port n is /dev/ttyS(n-1) until the settings store's port mapping is wired in.
-    CCommSetDlg dlg(this, [](int port) { return QStringLiteral("/dev/ttyS%1").arg(port - 1); });
+    CCommSetDlg dlg(this, DescribePortDevice);
     dlg.m_nPortIndex = m_nCommPort - 1; // int arithmetic: port 0 gives -1, no entry
     if (dlg.DoModal() == CDialog::IDOK)
         m_nCommPort = static_cast<std::uint16_t>(dlg.m_nPortIndex + 1);
