@@ -1,9 +1,21 @@
 #!/bin/sh
-# Builds the editor and starts it. Installs what is missing first.
+# Builds the editor and the simulated bar screen and starts both: the screen in a window on
+# a pseudo-terminal, the editor with COM1 sent to it for this run (the user's own port
+# settings stay as they are). Installs what is missing first.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh
 BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBARSCREEN_TESTS=OFF
 cmake --build "$BUILD" -j "$(nproc)"
-exec "$BUILD/app/barscreen"
+
+LINK_DIR=$(mktemp -d)
+LINK="$LINK_DIR/barscreen-com1"
+"$BUILD/sim/barscreen-sim" --link "$LINK" &
+SIM=$!
+trap 'kill $SIM 2>/dev/null; rm -rf "$LINK_DIR"' EXIT INT TERM
+# Wait for the screen's line to appear (bounded).
+i=0
+while [ ! -e "$LINK" ] && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+[ -e "$LINK" ] || { echo "the simulated screen did not start"; exit 1; }
+BARSCREEN_COM1="$LINK" "$BUILD/app/barscreen"
