@@ -54,6 +54,12 @@ bool SerialControl::Fail(std::string message) {
     return false;
 }
 
+bool SerialControl::FailHungUp() {
+    const std::string device = m_device;
+    Shut(); // the device is gone: every call fails at once until the next OpenPort
+    return Fail("串口设备 " + device + " 的连接已断开（设备被拔出？）。");
+}
+
 void SerialControl::Shut() {
     if (m_port) {
         m_port->close();
@@ -202,11 +208,8 @@ bool SerialControl::Exchange(frame::Frame& f, int& resends) {
     const int timeoutMs = AttemptTimeoutMs(wire.size(), m_settings.baudRate);
     int silent = 0;
     for (;;) {
-        if (LineHungUp()) {
-            const std::string device = m_device;
-            Shut();
-            return Fail("串口设备 " + device + " 的连接已断开（设备被拔出？）。");
-        }
+        if (LineHungUp())
+            return FailHungUp();
         const qint64 written = m_port->write(reinterpret_cast<const char*>(wire.data()),
                                              static_cast<qint64>(wire.size()));
         if (written != static_cast<qint64>(wire.size()) ||
@@ -222,11 +225,8 @@ bool SerialControl::Exchange(frame::Frame& f, int& resends) {
             return true;
         case Answer::Refused:
             return Fail(std::string("条屏拒绝了命令：") + RefusalText(reason) + "。");
-        case Answer::HungUp: {
-            const std::string device = m_device;
-            Shut();
-            return Fail("串口设备 " + device + " 的连接已断开（设备被拔出？）。");
-        }
+        case Answer::HungUp:
+            return FailHungUp();
         case Answer::LineError:
             return Fail("读串口设备 " + m_device + " 出错：" + m_port->errorString().toStdString());
         case Answer::Nak:

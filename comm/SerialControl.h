@@ -56,6 +56,7 @@ private:
     Answer Await(const frame::Frame& f, int timeoutMs, bool& heard, std::uint8_t& reason);
     bool LineHungUp() const;
     bool Fail(std::string message);
+    bool FailHungUp();
     void Shut();
 
     SerialSettings m_settings;

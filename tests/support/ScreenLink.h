@@ -12,9 +12,10 @@
 struct ScreenLink {
     explicit ScreenLink(const FaultPlan& faults = {}, std::uint8_t screen = 0, int baud = 9600);
 
+    // In this order so that the line's thread stops before the log it writes goes away.
+    std::vector<QJsonObject> log; // filled with the engine locked; read it through Log()
     std::unique_ptr<ScreenLine> line;
     std::unique_ptr<SerialControl> control;
-    std::vector<QJsonObject> log; // filled with the engine locked; read it through Log()
 
     std::vector<QJsonObject> Log();
     // Log entries of one event and outcome ("frame"/"damaged", "state"/"").
