@@ -16,6 +16,7 @@ if ! [[ $total =~ ^[0-9]+$ ]] || ((total < 1)); then
 fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
+sh "$root/scripts/deps.sh" clang-14 libclang-rt-14-dev
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 targets=(fuzz_qsd_reader fuzz_text_convert fuzz_settings)
 corpora=(qsd text settings)

@@ -27,7 +27,6 @@ DESTDIR="$PWD/build-test/stage" cmake --install build-test --prefix /usr >/dev/n
 sh scripts/check-install.sh "$PWD/build-test/stage"
 
 echo "== fuzzing, bounded"
-sh scripts/deps.sh clang-14 libclang-rt-14-dev
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-120}"
 (cd build-fuzz && ctest --output-on-failure -j "$JOBS" -R _seeds)
 
