@@ -18,15 +18,21 @@ void FillEntryModes(CComboBox& list, const char* const (&modes)[5]) {
         list.AddString(QString::fromUtf8(mode));
 }
 
-void FillSpeeds(CComboBox& list) { FillNumbers(list, str::kSpeedFormat, 0, 9); }
+void FillSpeeds(CComboBox& list) {
+    FillNumbers(list, str::kSpeedFormat, 0, 9);
+}
 
 void FillDelays(CComboBox& list) {
     FillNumbers(list, str::kDelayFormat, 0, 24);
     list.AddString(QString::fromUtf8(str::kDelayStill));
 }
 
-void FillScreenNumbers(CComboBox& list) { FillNumbers(list, str::kNumberFormat, 0, 63); }
+void FillScreenNumbers(CComboBox& list) {
+    FillNumbers(list, str::kNumberFormat, 0, 63);
+}
 
-void FillWidths(CComboBox& list) { FillNumbers(list, str::kNumberFormat, 5, 30); }
+void FillWidths(CComboBox& list) {
+    FillNumbers(list, str::kNumberFormat, 5, 30);
+}
 
 } // namespace lists

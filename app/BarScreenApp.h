@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
 #include "comm/ScreenControl.h"
+#include <functional>
 
 #include <memory>
-
 
 // The application object: its start-up builds the main window, runs it modally and ends
 // the program when the window ends.

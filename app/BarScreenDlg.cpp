@@ -111,9 +111,13 @@ CBarScreenDlg::CBarScreenDlg(IScreenControl* control, IUserPrompt& prompt, QWidg
 
 CBarScreenDlg::~CBarScreenDlg() = default;
 
-QCheckBox* CBarScreenDlg::DateTimeBox() const { return static_cast<QCheckBox*>(Control(1012)); }
+QCheckBox* CBarScreenDlg::DateTimeBox() const {
+    return static_cast<QCheckBox*>(Control(1012));
+}
 
-QButtonGroup* CBarScreenDlg::ColourGroup() const { return m_controls.radioGroups.value(1013); }
+QButtonGroup* CBarScreenDlg::ColourGroup() const {
+    return m_controls.radioGroups.value(1013);
+}
 
 void CBarScreenDlg::BuildMenu() {
     for (const res::MenuPopup& popup : res::MainMenu()) {

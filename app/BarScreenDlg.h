@@ -41,17 +41,17 @@ public:
     int DoModal();
 
     // ---- Members, in declaration order
-    CStatic m_stCharCount;   // static 1026
-    CStatic m_stItemCount;   // static 1024
-    CComboBox m_cbDelay;     // combo 1011
-    CComboBox m_cbSpeed;     // combo 1009
-    CComboBox m_cbMode;      // combo 1008
-    CEdit m_edText;          // edit 1007
-    CListBox m_lbPrograms;   // list 1000
-    int m_bDateTime = 0;     // check box 1012
-    int m_nColour = -1;      // radio group 1013-1016
-    CVosselOcx m_ocx;        // control 1037
-    QIcon m_hIcon;           // icon 128
+    CStatic m_stCharCount; // static 1026
+    CStatic m_stItemCount; // static 1024
+    CComboBox m_cbDelay;   // combo 1011
+    CComboBox m_cbSpeed;   // combo 1009
+    CComboBox m_cbMode;    // combo 1008
+    CEdit m_edText;        // edit 1007
+    CListBox m_lbPrograms; // list 1000
+    int m_bDateTime = 0;   // check box 1012
+    int m_nColour = -1;    // radio group 1013-1016
+    CVosselOcx m_ocx;      // control 1037
+    QIcon m_hIcon;         // icon 128
     CRegSettings m_reg;
     ProgramRecord m_slots[kSlots];
     char m_szWorkPath[256];

@@ -6,8 +6,7 @@
 #include <vector>
 
 // Median wall time of `reps` runs of `f`, in microseconds.
-template <typename F>
-double MedianMicros(int reps, F&& f) {
+template <typename F> double MedianMicros(int reps, F&& f) {
     std::vector<double> times;
     times.reserve(static_cast<std::size_t>(reps));
     for (int i = 0; i < reps; ++i) {

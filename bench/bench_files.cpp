@@ -45,7 +45,8 @@ int main() {
     const std::size_t fileSize = qsd::FileSize(header);
 
     char buffer[qsd::FileSize({0, 0, qsd::kMaxPrograms, 1})];
-    double save = MedianMicros(50, [&] { qsd::WriteFile(path.constData(), header, g_list, g_powerOn); });
+    double save =
+        MedianMicros(50, [&] { qsd::WriteFile(path.constData(), header, g_list, g_powerOn); });
     double rawSave = MedianMicros(50, [&] {
         QSaveFile f(QString::fromUtf8(rawPath));
         f.open(QIODevice::WriteOnly);
@@ -53,7 +54,8 @@ int main() {
         f.commit();
     });
     qsd::Header read{};
-    double open = MedianMicros(50, [&] { qsd::ReadFile(path.constData(), read, g_list, g_powerOn); });
+    double open =
+        MedianMicros(50, [&] { qsd::ReadFile(path.constData(), read, g_list, g_powerOn); });
     double rawOpen = MedianMicros(50, [&] {
         QFile f(QString::fromUtf8(rawPath));
         f.open(QIODevice::ReadOnly);

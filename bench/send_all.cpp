@@ -21,7 +21,8 @@ constexpr int kBaud = 9600;
 constexpr int kTickMs = 100;
 
 ProgramRecord Program(int n) {
-    static const char* const kWords = "欢迎光临本店今日特价新鲜水果蔬菜肉类海鲜酒水饮料日用百货优惠";
+    static const char* const kWords =
+        "欢迎光临本店今日特价新鲜水果蔬菜肉类海鲜酒水饮料日用百货优惠";
     const std::string all = gbk::EncodeUtf8(kWords);
     ProgramRecord r;
     r.Clear();

@@ -4,6 +4,5 @@
 
 #include <memory>
 
-
 // The program's communication control; null when it cannot be created.
 std::unique_ptr<IScreenControl> CreateScreenControl();

@@ -5,8 +5,7 @@ void CVosselOcx::Attach(IScreenControl* control, std::function<void()> onStateCh
     m_onStateChange = std::move(onStateChange);
 }
 
-template <typename Call>
-auto CVosselOcx::Notify(Call call) {
+template <typename Call> auto CVosselOcx::Notify(Call call) {
     auto result = call();
     if (m_onStateChange)
         m_onStateChange();

@@ -27,8 +27,7 @@ public:
     bool SendProgram(std::uint16_t screen, std::uint16_t program, const ProgramRecord& record);
 
 private:
-    template <typename Call>
-    auto Notify(Call call);
+    template <typename Call> auto Notify(Call call);
 
     IScreenControl* m_control = nullptr;
     std::function<void()> m_onStateChange;

@@ -2,7 +2,9 @@
 
 #include <cstring>
 
-void ProgramRecord::Clear() { std::memset(this, 0, sizeof(*this)); }
+void ProgramRecord::Clear() {
+    std::memset(this, 0, sizeof(*this));
+}
 
 std::uint16_t ProgramRecord::TextLength() const {
     std::uint16_t count = 0;

@@ -98,7 +98,9 @@ void CListBox::OnSelectionChanged() {
         m_onUserSelChange();
 }
 
-int CListBox::GetCount() const { return m_list->count(); }
+int CListBox::GetCount() const {
+    return m_list->count();
+}
 
 int CListBox::GetCurSel() const {
     const QModelIndexList rows = m_list->selectionModel()->selectedIndexes();
@@ -159,18 +161,26 @@ void CComboBox::AddString(const QString& text) {
         m_combo->setCurrentIndex(-1);
 }
 
-int CComboBox::GetCount() const { return m_combo->count(); }
+int CComboBox::GetCount() const {
+    return m_combo->count();
+}
 
-int CComboBox::GetCurSel() const { return m_combo->currentIndex(); }
+int CComboBox::GetCurSel() const {
+    return m_combo->currentIndex();
+}
 
 void CComboBox::SetCurSel(int index) {
     QSignalBlocker quiet(m_combo);
     m_combo->setCurrentIndex(index >= 0 && index < m_combo->count() ? index : -1);
 }
 
-void CComboBox::EnableWindow(bool enable) { m_combo->setEnabled(enable); }
+void CComboBox::EnableWindow(bool enable) {
+    m_combo->setEnabled(enable);
+}
 
-bool CComboBox::IsWindowEnabled() const { return m_combo->isEnabled(); }
+bool CComboBox::IsWindowEnabled() const {
+    return m_combo->isEnabled();
+}
 
 // ---- CEdit
 
@@ -202,7 +212,9 @@ void CEdit::SetWindowText(std::string_view gbkText) {
     m_edit->setText(text);
 }
 
-std::string CEdit::GetWindowText() const { return gbk::Encode(m_edit->text()); }
+std::string CEdit::GetWindowText() const {
+    return gbk::Encode(m_edit->text());
+}
 
 int CEdit::BytePosition(int charPosition) const {
     return static_cast<int>(gbk::Encode(QStringView(m_edit->text()).left(charPosition)).size());
@@ -235,13 +247,19 @@ void CEdit::SetSel(int start, int end) {
     m_edit->setSelection(s, e - s);
 }
 
-void CEdit::SetFocus() { m_edit->setFocus(Qt::OtherFocusReason); }
+void CEdit::SetFocus() {
+    m_edit->setFocus(Qt::OtherFocusReason);
+}
 
 // ---- CStatic
 
-void CStatic::SetWindowText(const QString& text) { m_label->setText(text); }
+void CStatic::SetWindowText(const QString& text) {
+    m_label->setText(text);
+}
 
-QString CStatic::GetWindowText() const { return m_label->text(); }
+QString CStatic::GetWindowText() const {
+    return m_label->text();
+}
 
 // ---- Data exchange
 

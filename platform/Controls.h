@@ -24,8 +24,8 @@ class CListBox {
 public:
     void Attach(QListWidget* list, std::function<void()> onUserSelChange);
     int GetCount() const;
-    int GetCurSel() const;          // -1: none
-    void SetCurSel(int index);      // negative or past the end: none
+    int GetCurSel() const;     // -1: none
+    void SetCurSel(int index); // negative or past the end: none
     void ResetContent();
     void AddString(std::string_view gbkText);
     QString GetText(int index) const;
@@ -62,7 +62,7 @@ class CEdit {
 public:
     void Attach(QLineEdit* edit, std::function<void()> onChange);
     void SetWindowText(std::string_view gbkText);
-    std::string GetWindowText() const; // all of the text, in GBK
+    std::string GetWindowText() const;       // all of the text, in GBK
     void GetSel(int& start, int& end) const; // byte positions
     void SetSel(int start, int end);         // byte positions
     void SetFocus();

@@ -15,5 +15,7 @@ struct DialogUnits {
     constexpr int Y(int units) const { return MulDiv(units, baseY, 8); }
 
     // Windows takes the average width over the 52 letters, rounded.
-    static constexpr int AverageWidth(int widthOf52Letters) { return (widthOf52Letters / 26 + 1) / 2; }
+    static constexpr int AverageWidth(int widthOf52Letters) {
+        return (widthOf52Letters / 26 + 1) / 2;
+    }
 };

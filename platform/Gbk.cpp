@@ -21,8 +21,7 @@ public:
 
     // Converts `in`; on a sequence it cannot convert, appends `bad` (if not empty) and
     // skips `skip(rest)` input bytes.
-    template <typename Skip>
-    std::string Run(std::string_view in, std::string_view bad, Skip skip) {
+    template <typename Skip> std::string Run(std::string_view in, std::string_view bad, Skip skip) {
         std::string out;
         if (m_cd == reinterpret_cast<iconv_t>(-1))
             return out;
@@ -97,7 +96,8 @@ bool CanEncode(char32_t codePoint) {
         return true;
     QString s = QString::fromUcs4(&codePoint, 1);
     QByteArray utf8 = s.toUtf8();
-    if (s.isEmpty() || (s.size() == 1 && s[0] == QChar::ReplacementCharacter && codePoint != 0xFFFD))
+    if (s.isEmpty() ||
+        (s.size() == 1 && s[0] == QChar::ReplacementCharacter && codePoint != 0xFFFD))
         return false;
     return !EncodeUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())))
                 .empty();

@@ -25,7 +25,9 @@ QString Decode(std::string_view bytes);
 bool CanEncode(char32_t codePoint);
 
 // Lead byte of a double-byte character.
-constexpr bool IsLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+constexpr bool IsLeadByte(unsigned char byte) {
+    return byte >= 0x81 && byte <= 0xFE;
+}
 
 // The longest prefix of at most `limit` bytes that does not end inside a double-byte
 // character, scanning from the start (trail bytes can look like lead bytes).

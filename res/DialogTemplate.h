@@ -7,22 +7,22 @@
 namespace res {
 
 enum class Kind {
-    ListBox,      // notifies, vertical scroll bar, unsorted, border
+    ListBox, // notifies, vertical scroll bar, unsorted, border
     PushButton,
     DefPushButton,
     Edit,         // one line, scrolls horizontally, border
     ReadOnlyEdit, // the same, read-only
     DropList,     // drop-down list, nothing can be typed
     SortedDropList,
-    Label,        // left-aligned static text
+    Label, // left-aligned static text
     CentredLabel,
     SunkenStatic, // sunken, centred
     CheckBox,     // automatic
     RadioFirst,   // automatic, first of its group
     Radio,        // automatic
     GroupBox,
-    Icon,         // icon 128
-    Control,      // the communication control's face
+    Icon,    // icon 128
+    Control, // the communication control's face
 };
 
 struct ControlDef {
@@ -47,10 +47,10 @@ inline constexpr int kIdCommSet = 133;
 inline constexpr int kIdScreenSet = 134;
 inline constexpr int kIdTextConvert = 136;
 
-const DialogTemplate& MainTemplate();       // 102
-const DialogTemplate& AboutTemplate();      // 100
-const DialogTemplate& CommSetTemplate();    // 133
-const DialogTemplate& ScreenSetTemplate();  // 134
+const DialogTemplate& MainTemplate();        // 102
+const DialogTemplate& AboutTemplate();       // 100
+const DialogTemplate& CommSetTemplate();     // 133
+const DialogTemplate& ScreenSetTemplate();   // 134
 const DialogTemplate& TextConvertTemplate(); // 136
 
 } // namespace res

@@ -3,6 +3,7 @@
 namespace res {
 namespace {
 
+// clang-format off
 constexpr MenuItem kFile[] = {
     {"新  建", kCmdFileNew},     {"打  开...", kCmdFileOpen}, {"保  存", kCmdFileSave},
     {"另存为...", kCmdFileSaveAs}, {nullptr, 0},              {"退  出", kCmdExit},
@@ -23,8 +24,12 @@ constexpr MenuPopup kMenu131[] = {
     {"文件", kFile}, {"设置", kSettings}, {"操作", kOperation}, {"工具", kTools}, {"帮助", kHelp},
 };
 
+// clang-format on
+
 } // namespace
 
-std::span<const MenuPopup> MainMenu() { return kMenu131; }
+std::span<const MenuPopup> MainMenu() {
+    return kMenu131;
+}
 
 } // namespace res

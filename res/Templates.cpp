@@ -3,6 +3,7 @@
 namespace res {
 namespace {
 
+// clang-format off
 constexpr ControlDef kMain[] = {
     {1000, Kind::ListBox, "", 8, 14, 131, 80, true},
     {1001, Kind::PushButton, "新建", 8, 93, 39, 14, true},
@@ -92,12 +93,24 @@ constexpr DialogTemplate kCommSetTemplate{kIdCommSet, "通讯设置", 122, 53, k
 constexpr DialogTemplate kScreenSetTemplate{kIdScreenSet, "条屏属性", 136, 55, kScreenSet};
 constexpr DialogTemplate kTextConvertTemplate{kIdTextConvert, "自动转换", 201, 141, kTextConvert};
 
+// clang-format on
+
 } // namespace
 
-const DialogTemplate& MainTemplate() { return kMainTemplate; }
-const DialogTemplate& AboutTemplate() { return kAboutTemplate; }
-const DialogTemplate& CommSetTemplate() { return kCommSetTemplate; }
-const DialogTemplate& ScreenSetTemplate() { return kScreenSetTemplate; }
-const DialogTemplate& TextConvertTemplate() { return kTextConvertTemplate; }
+const DialogTemplate& MainTemplate() {
+    return kMainTemplate;
+}
+const DialogTemplate& AboutTemplate() {
+    return kAboutTemplate;
+}
+const DialogTemplate& CommSetTemplate() {
+    return kCommSetTemplate;
+}
+const DialogTemplate& ScreenSetTemplate() {
+    return kScreenSetTemplate;
+}
+const DialogTemplate& TextConvertTemplate() {
+    return kTextConvertTemplate;
+}
 
 } // namespace res

@@ -7,8 +7,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -40,14 +40,22 @@ void Spin(int ms) {
 }
 
 const char* KindName(QWidget* w) {
-    if (qobject_cast<QListWidget*>(w)) return "list";
-    if (qobject_cast<QPushButton*>(w)) return "button";
-    if (qobject_cast<QLineEdit*>(w)) return "edit";
-    if (qobject_cast<QComboBox*>(w)) return "droplist";
-    if (qobject_cast<QCheckBox*>(w)) return "check";
-    if (qobject_cast<QRadioButton*>(w)) return "radio";
-    if (qobject_cast<QLabel*>(w)) return "static";
-    if (qobject_cast<CControlFace*>(w)) return "control";
+    if (qobject_cast<QListWidget*>(w))
+        return "list";
+    if (qobject_cast<QPushButton*>(w))
+        return "button";
+    if (qobject_cast<QLineEdit*>(w))
+        return "edit";
+    if (qobject_cast<QComboBox*>(w))
+        return "droplist";
+    if (qobject_cast<QCheckBox*>(w))
+        return "check";
+    if (qobject_cast<QRadioButton*>(w))
+        return "radio";
+    if (qobject_cast<QLabel*>(w))
+        return "static";
+    if (qobject_cast<CControlFace*>(w))
+        return "control";
     return "?";
 }
 
@@ -65,17 +73,26 @@ TEST_F(MainWindow, ControlsStandAtTheirTemplatePositions) {
         const char* text;
         int x, y, cx;
     } rows[] = {
-        {1000, "list", "", 8, 14, 131},      {1001, "button", "新建", 8, 93, 39},
-        {1002, "button", "剪切", 8, 111, 39}, {1003, "button", "拷贝", 54, 93, 39},
-        {1004, "button", "粘贴", 54, 111, 39}, {1005, "button", "上移", 100, 93, 39},
-        {1006, "button", "下移", 100, 111, 39}, {1007, "edit", "", 156, 15, 164},
-        {1008, "droplist", "", 188, 33, 71},   {1009, "droplist", "", 289, 33, 32},
+        {1000, "list", "", 8, 14, 131},
+        {1001, "button", "新建", 8, 93, 39},
+        {1002, "button", "剪切", 8, 111, 39},
+        {1003, "button", "拷贝", 54, 93, 39},
+        {1004, "button", "粘贴", 54, 111, 39},
+        {1005, "button", "上移", 100, 93, 39},
+        {1006, "button", "下移", 100, 111, 39},
+        {1007, "edit", "", 156, 15, 164},
+        {1008, "droplist", "", 188, 33, 71},
+        {1009, "droplist", "", 289, 33, 32},
         {1011, "droplist", "", 171, 51, 32},
         {1012, "check", "播放完后显示日期时间", 229, 54, 91},
-        {1013, "radio", "黄色", 161, 85, 30}, {1014, "radio", "绿色", 204, 85, 28},
-        {1015, "radio", "红色", 243, 85, 29}, {1016, "radio", "混色", 283, 85, 29},
-        {1017, "button", "插播", 187, 109, 39}, {1018, "button", "直播", 247, 109, 39},
-        {1024, "static", "000", 82, 131, 16},  {1026, "static", "000", 247, 131, 16},
+        {1013, "radio", "黄色", 161, 85, 30},
+        {1014, "radio", "绿色", 204, 85, 28},
+        {1015, "radio", "红色", 243, 85, 29},
+        {1016, "radio", "混色", 283, 85, 29},
+        {1017, "button", "插播", 187, 109, 39},
+        {1018, "button", "直播", 247, 109, 39},
+        {1024, "static", "000", 82, 131, 16},
+        {1026, "static", "000", 247, 131, 16},
         {1037, "control", "", 301, 126, 17},
     };
     for (const Row& r : rows) {
@@ -85,8 +102,10 @@ TEST_F(MainWindow, ControlsStandAtTheirTemplatePositions) {
         EXPECT_EQ(c->geometry().topLeft(), QPoint(du.X(r.x), du.Y(r.y))) << r.id;
         EXPECT_EQ(c->width(), du.X(r.cx)) << r.id;
         QString text;
-        if (auto* b = qobject_cast<QAbstractButton*>(c)) text = b->text();
-        if (auto* l = qobject_cast<QLabel*>(c)) text = l->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(c))
+            text = b->text();
+        if (auto* l = qobject_cast<QLabel*>(c))
+            text = l->text();
         EXPECT_EQ(text, QString::fromUtf8(r.text)) << r.id;
     }
     QStringList groups;
@@ -121,19 +140,17 @@ TEST_F(MainWindow, MenuHasEveryItemTextAndCommandId) {
             seen << (item->isSeparator() ? QString("-") : item->objectName() + "=" + item->text());
     }
     EXPECT_EQ(seen, QStringList({"文件", "32771=新  建", "32772=打  开...", "32773=保  存",
-                                 "32774=另存为...", "-", "32775=退  出", "设置",
-                                 "32778=通  讯...", "32779=条  屏...", "操作",
-                                 "32780=全  部  发  送", "32781=从当前位置发送",
-                                 "32782=复  位  条  屏", "工具", "32784=文本转换...", "帮助",
-                                 "32777=关  于..."}));
+                                 "32774=另存为...", "-", "32775=退  出", "设置", "32778=通  讯...",
+                                 "32779=条  屏...", "操作", "32780=全  部  发  送",
+                                 "32781=从当前位置发送", "32782=复  位  条  屏", "工具",
+                                 "32784=文本转换...", "帮助", "32777=关  于..."}));
 }
 
 TEST_F(MainWindow, InitialisationFillsTheListsAndFlags) {
     CBarScreenDlg& w = Open();
     EXPECT_EQ(Entries(w.Control(1008)), QStringList({"左移", "下移", "上移", "直接显示", "闪烁"}));
     EXPECT_EQ(Entries(w.Control(1009)), QStringList({"  0  ", "  1  ", "  2  ", "  3  ", "  4  ",
-                                                     "  5  ", "  6  ", "  7  ", "  8  ",
-                                                     "  9  "}));
+                                                     "  5  ", "  6  ", "  7  ", "  8  ", "  9  "}));
     QStringList delays = Entries(w.Control(1011));
     ASSERT_EQ(delays.size(), 26);
     EXPECT_EQ(delays[0], "  0 ");
@@ -146,8 +163,7 @@ TEST_F(MainWindow, InitialisationFillsTheListsAndFlags) {
     EXPECT_EQ(w.m_nSendIndex, -1);
     EXPECT_EQ(w.m_nCommPort, 1);
     EXPECT_STREQ(w.m_szWorkPath, configHome.path().toUtf8().constData());
-    EXPECT_EQ(w.windowTitle(),
-              QString("中文条屏 V1.22  [%1/noname.QSD]").arg(configHome.path()));
+    EXPECT_EQ(w.windowTitle(), QString("中文条屏 V1.22  [%1/noname.QSD]").arg(configHome.path()));
 }
 
 // Counts which step each tick runs.
