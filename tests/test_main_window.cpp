@@ -6,6 +6,7 @@
 #include "res/Menu.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -258,6 +259,27 @@ TEST_F(MainWindow, EnterInTheListPressesNothingAndOnAButtonPressesIt) {
     EXPECT_EQ(w.DoModal(), 0);
     EXPECT_EQ(listed, 0) << "Enter in the list is not a click of the first button";
     EXPECT_EQ(afterButton, 1);
+}
+
+TEST_F(MainWindow, AboutBoxFromTheHelpMenuShowsTheVersionAndEndsWithEnterOrEscape) {
+    CBarScreenDlg& w = Open();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QString caption;
+        QStringList texts;
+        QTimer::singleShot(0, &w, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            caption = box->windowTitle();
+            for (QLabel* l : box->findChildren<QLabel*>())
+                if (!l->text().isEmpty())
+                    texts << l->text();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(box, &press);
+        });
+        w.OnCommand(32777);
+        EXPECT_EQ(caption, "关于");
+        EXPECT_EQ(texts, QStringList({"条屏管理系统 1.20"}));
+    }
 }
 
 TEST_F(MainWindow, MissingControlEndsTheWindowAtOnceWithMinusOne) {
