@@ -1,4 +1,5 @@
 #include "support/ControlRig.h"
+#include "support/SerialControlRig.h"
 #include "support/WindowFixture.h"
 
 #include "res/Menu.h"
@@ -339,6 +340,33 @@ TEST_P(SendingBehaviour, TicksInsideTheStepsOwnQuestionDoNothing) {
     EXPECT_EQ(titles.back(), BackTitle(w));
 }
 
+TEST_P(SendingBehaviour, PortThatCannotBeOpenedStartsNothing) {
+    CBarScreenDlg& w = *dlg;
+    LoadPrograms(w, 3, 1);
+    SetPowerOnProgram(w);
+    Snapshot();
+    const int commands[] = {res::kCmdSendAll, res::kCmdResetScreen, kLivePlayButton};
+    for (std::size_t k = 0; k < std::size(commands); ++k)
+        rig->FailCall("OpenPort", k);
+    for (int id : commands)
+        Issue(w, id);
+    w.OnTimer();
+
+    EXPECT_EQ(control.log, Trace(3, "OpenPort(" + std::to_string(rig->Port()) + ")"));
+    ASSERT_EQ(prompt.shown.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(prompt.shown[k].kind, Prompt::Failure);
+        EXPECT_EQ(prompt.shown[k].text, "不能打开串口!");
+    }
+    EXPECT_EQ(prompt.shown[0].caption, "发送节目");
+    EXPECT_EQ(prompt.shown[1].caption, "复位条屏");
+    EXPECT_EQ(prompt.shown[2].caption, "发送节目");
+    EXPECT_EQ(w.m_nSendIndex, -1);
+    EXPECT_TRUE(titles.isEmpty());
+    EXPECT_FALSE(rig->Control().IsPortOpen());
+    ExpectDataUntouched();
+}
+
 TEST_P(SendingBehaviour, WithoutAProgramSelectedTheProgramCommandsDoNothing) {
     CBarScreenDlg& w = *dlg;
     LoadPrograms(w, 0, -1);
@@ -378,7 +406,8 @@ TEST_P(SendingBehaviour, ClosingTheWindowDuringARunClosesThePort) {
     EXPECT_EQ(w.m_nSendIndex, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, SendingBehaviour, ::testing::Values(FakeRigKind()),
+INSTANTIATE_TEST_SUITE_P(Controls, SendingBehaviour,
+                         ::testing::Values(FakeRigKind(), SerialRigKind(kScreen)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The exact sequence of calls, messages and titles, over the recording control, whose
