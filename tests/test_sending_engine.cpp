@@ -1,13 +1,11 @@
 #include "support/ControlRig.h"
 #include "support/SerialControlRig.h"
 #include "support/WindowFixture.h"
+#include "support/WindowRun.h"
 
 #include "res/Menu.h"
 
-#include <QAction>
 #include <QEventLoop>
-#include <QMenuBar>
-#include <QPushButton>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -29,8 +27,11 @@ namespace {
 
 constexpr std::uint16_t kScreen = 7;
 constexpr std::uint16_t kWidth = 160;
-constexpr int kInsertPlayButton = 1017;
-constexpr int kLivePlayButton = 1018;
+
+using window_run::Issue;
+using window_run::kInsertPlayButton;
+using window_run::kLivePlayButton;
+using window_run::RunUntilIdle;
 
 using Trace = std::vector<std::string>;
 
@@ -52,31 +53,6 @@ void SetPowerOnProgram(CBarScreenDlg& w) {
     w.m_slots[CBarScreenDlg::kSlotPowerOn].Clear();
     w.m_slots[CBarScreenDlg::kSlotPowerOn].SetText(text);
     w.m_bPowerOn = 1;
-}
-
-// A menu command through its menu item, a button through a click.
-void Issue(CBarScreenDlg& w, int id) {
-    if (id == kInsertPlayButton || id == kLivePlayButton) {
-        static_cast<QPushButton*>(w.Control(id))->click();
-        return;
-    }
-    QAction* item = w.MenuBar()->findChild<QAction*>(QString::number(id));
-    ASSERT_NE(item, nullptr) << id;
-    item->trigger();
-}
-
-// Runs the event loop, the window's own ticks driving the run, until the run is over.
-bool RunUntilIdle(CBarScreenDlg& w) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (w.m_nSendIndex < 0)
-            loop.quit();
-    });
-    poll.start(5);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return w.m_nSendIndex < 0;
 }
 
 // Counts the ticks that reach the window.
