@@ -222,7 +222,7 @@ bool CBarScreenDlg::OnInitDialog() {
     lists::FillDelays(m_cbDelay);
 
     m_nColour = 0;
-    m_nTimer = static_cast<unsigned int>(startTimer(kTickMs));
+    StartTick(true);
 
     m_bModified = 0;
     m_bEditArmed = 0;
@@ -254,13 +254,28 @@ void CBarScreenDlg::SetTitle(const char* format) {
     setWindowTitle(QString::fromUtf8(title));
 }
 
+void CBarScreenDlg::StartTick(bool fresh) {
+    if (fresh) {
+        m_tickClock.start();
+        m_tickDue = 0;
+    }
+    // The next time on the grid after now: a late tick is followed by the one due on time,
+    // and a step that outlasts a tick by one tick at once, never by a burst (as a Windows
+    // timer does).
+    const qint64 now = m_tickClock.elapsed();
+    m_tickDue += kTickMs;
+    while (m_tickDue <= now)
+        m_tickDue += kTickMs;
+    m_nTimer = static_cast<unsigned int>(startTimer(static_cast<int>(m_tickDue - now)));
+}
+
 void CBarScreenDlg::timerEvent(QTimerEvent* event) {
     // Qt holds a timer back while its own event is being handled, where Windows goes on
     // delivering the tick inside a message box that a step opens. A fresh timer for every
     // tick lets the next ticks arrive there too, as the sending step's busy flag expects.
     if (event->timerId() == static_cast<int>(m_nTimer)) {
         killTimer(event->timerId());
-        m_nTimer = static_cast<unsigned int>(startTimer(kTickMs));
+        StartTick(false);
     }
     OnTimer();
 }
@@ -280,7 +295,7 @@ bool CBarScreenDlg::OnClose() {
                  QString::fromUtf8(str::kExitCaption)) &&
         !FileSave()) {
         // The user asked to keep the changes and they were not saved: stay open.
-        m_nTimer = static_cast<unsigned int>(startTimer(kTickMs));
+        StartTick(true);
         return false;
     }
     // Written after the save, so that LastFile names the file just saved.

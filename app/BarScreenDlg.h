@@ -7,6 +7,7 @@
 #include "platform/DialogBuilder.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QIcon>
 
 #include <cstdint>
@@ -144,6 +145,9 @@ private:
     void SelectAfterRebuild(int selection, int showAlways);
     void ConnectControls();
     void AbandonRun(); // ends a run under way without its finish sequence, closing the port
+    // Starts the tick's timer for its next time on a 100 ms grid (begun anew when `fresh`),
+    // so that ticks delivered late do not add up to a slower tick.
+    void StartTick(bool fresh);
 
     IUserPrompt& m_prompt;
     IScreenControl* m_control;
@@ -151,4 +155,6 @@ private:
     QWidget* m_surface = nullptr;
     CControlFace* m_face = nullptr;
     BuiltControls m_controls;
+    QElapsedTimer m_tickClock;
+    qint64 m_tickDue = 0; // on m_tickClock
 };

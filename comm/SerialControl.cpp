@@ -7,6 +7,8 @@
 #include <QSerialPort>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <poll.h>
 #include <random>
 #include <sys/stat.h>
@@ -115,7 +117,12 @@ bool SerialControl::OpenPort(std::uint16_t port) {
                     "然后重新登录。");
 
     auto serial = std::make_unique<QSerialPort>();
-    serial->setPortName(QString::fromStdString(device));
+    // The port's lock is named after the device it opens: through a link (/dev/serial/by-id/...,
+    // a simulator's --link) it must be the device's own name, or a program using the other
+    // name would not find the port busy.
+    char real[PATH_MAX];
+    serial->setPortName(
+        QString::fromUtf8(::realpath(device.c_str(), real) ? real : device.c_str()));
     serial->setBaudRate(m_settings.baudRate);
     serial->setDataBits(QSerialPort::Data8);
     serial->setParity(QSerialPort::NoParity);

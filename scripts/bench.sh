@@ -21,7 +21,7 @@ OUT=docs/benchmarks.md
     echo
     cat bench/send_all.md
     echo
-    "$BUILD/bench/bench_send_all"
+    QT_QPA_PLATFORM=offscreen "$BUILD/bench/bench_send_all"
     echo
     cat bench/notes.md
 } > "$OUT.tmp"

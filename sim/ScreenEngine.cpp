@@ -73,6 +73,24 @@ bool ScreenEngine::CountFrame() {
     return true;
 }
 
+void ScreenEngine::RejectNextCall(std::optional<std::uint8_t> command) {
+    m_reject.armed = command;
+}
+
+bool ScreenEngine::Rejects(const frame::Frame& f) {
+    if (m_reject.command && (f.command != *m_reject.command || f.sequence != m_reject.sequence))
+        m_reject.command.reset(); // the control gave up on that frame
+    if (m_reject.armed == f.command) {
+        const std::optional<requests::ProgramPart> part = requests::ReadProgramPart(f);
+        if (!requests::CarriesProgram(f.command) || (part && part->index == 0)) {
+            m_reject.command = f.command;
+            m_reject.sequence = f.sequence;
+            m_reject.armed.reset();
+        }
+    }
+    return m_reject.command.has_value();
+}
+
 void ScreenEngine::Send(const frame::Frame& reply, Millis now, std::vector<Reply>& replies) {
     replies.push_back(Reply{frame::Encode(reply), now + m_faults.replyDelayMs});
 }
@@ -101,6 +119,10 @@ void ScreenEngine::HandleFrame(const frame::Frame& f, Millis now, std::vector<Re
         return log("silent", "none");
     if (m_faults.dropFrames > 0 && m_unit(m_frameRng) < m_faults.dropFrames)
         return log("dropped", "none");
+    if (Rejects(f)) {
+        Send(requests::Nak(f.screen, f.sequence, f.command, frame::kNakDamaged), now, replies);
+        return log("rejected", "nak");
+    }
 
     const frame::Bytes wire = frame::Encode(f);
     const std::uint16_t crc =

@@ -32,6 +32,11 @@ public:
     std::vector<Reply> LineQuiet(Millis now);
     // True once a frame came after as many as the hang-up fault lets the screen answer.
     bool WantsHangUp() const { return m_hangUp; }
+    // For tests that need one call to fail on the wire: the next call of `command` (its
+    // frame, or a program's first part) is answered with a NAK "damaged" every time it is
+    // sent, and not applied, until the control gives up and sends another frame. Nothing
+    // (std::nullopt) takes back a rejection that no call has met yet.
+    void RejectNextCall(std::optional<std::uint8_t> command);
 
     const ScreenState& State() const { return m_state; }
     BarView View(Millis now);
@@ -58,6 +63,8 @@ private:
     void LogShow(Millis now);
     // Counts a frame addressed to this screen; false once the screen has fallen silent.
     bool CountFrame();
+    // True for a frame of the call that RejectNextCall dooms.
+    bool Rejects(const frame::Frame& f);
 
     ScreenState m_state;
     Playback m_playback;
@@ -84,6 +91,12 @@ private:
         std::uint8_t next = 0;
         frame::Bytes image;
     } m_assembly;
+
+    struct Rejection {
+        std::optional<std::uint8_t> armed; // the command whose next call is to fail
+        std::optional<std::uint8_t> command;
+        std::uint8_t sequence = 0; // of the frame under rejection, kept by its resends
+    } m_reject;
 
     std::map<std::uint8_t, int> m_applied;
     int m_framesSeen = 0;

@@ -1,12 +1,11 @@
 #include "support/ControlRig.h"
+#include "support/SerialControlRig.h"
 #include "support/WindowFixture.h"
+#include "support/WindowRun.h"
 
 #include "res/Menu.h"
 
-#include <QAction>
 #include <QEventLoop>
-#include <QMenuBar>
-#include <QPushButton>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -28,8 +27,11 @@ namespace {
 
 constexpr std::uint16_t kScreen = 7;
 constexpr std::uint16_t kWidth = 160;
-constexpr int kInsertPlayButton = 1017;
-constexpr int kLivePlayButton = 1018;
+
+using window_run::Issue;
+using window_run::kInsertPlayButton;
+using window_run::kLivePlayButton;
+using window_run::RunUntilIdle;
 
 using Trace = std::vector<std::string>;
 
@@ -51,31 +53,6 @@ void SetPowerOnProgram(CBarScreenDlg& w) {
     w.m_slots[CBarScreenDlg::kSlotPowerOn].Clear();
     w.m_slots[CBarScreenDlg::kSlotPowerOn].SetText(text);
     w.m_bPowerOn = 1;
-}
-
-// A menu command through its menu item, a button through a click.
-void Issue(CBarScreenDlg& w, int id) {
-    if (id == kInsertPlayButton || id == kLivePlayButton) {
-        static_cast<QPushButton*>(w.Control(id))->click();
-        return;
-    }
-    QAction* item = w.MenuBar()->findChild<QAction*>(QString::number(id));
-    ASSERT_NE(item, nullptr) << id;
-    item->trigger();
-}
-
-// Runs the event loop, the window's own ticks driving the run, until the run is over.
-bool RunUntilIdle(CBarScreenDlg& w) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (w.m_nSendIndex < 0)
-            loop.quit();
-    });
-    poll.start(5);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    return w.m_nSendIndex < 0;
 }
 
 // Counts the ticks that reach the window.
@@ -339,6 +316,33 @@ TEST_P(SendingBehaviour, TicksInsideTheStepsOwnQuestionDoNothing) {
     EXPECT_EQ(titles.back(), BackTitle(w));
 }
 
+TEST_P(SendingBehaviour, PortThatCannotBeOpenedStartsNothing) {
+    CBarScreenDlg& w = *dlg;
+    LoadPrograms(w, 3, 1);
+    SetPowerOnProgram(w);
+    Snapshot();
+    const int commands[] = {res::kCmdSendAll, res::kCmdResetScreen, kLivePlayButton};
+    for (std::size_t k = 0; k < std::size(commands); ++k)
+        rig->FailCall("OpenPort", k);
+    for (int id : commands)
+        Issue(w, id);
+    w.OnTimer();
+
+    EXPECT_EQ(control.log, Trace(3, "OpenPort(" + std::to_string(rig->Port()) + ")"));
+    ASSERT_EQ(prompt.shown.size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(prompt.shown[k].kind, Prompt::Failure);
+        EXPECT_EQ(prompt.shown[k].text, "不能打开串口!");
+    }
+    EXPECT_EQ(prompt.shown[0].caption, "发送节目");
+    EXPECT_EQ(prompt.shown[1].caption, "复位条屏");
+    EXPECT_EQ(prompt.shown[2].caption, "发送节目");
+    EXPECT_EQ(w.m_nSendIndex, -1);
+    EXPECT_TRUE(titles.isEmpty());
+    EXPECT_FALSE(rig->Control().IsPortOpen());
+    ExpectDataUntouched();
+}
+
 TEST_P(SendingBehaviour, WithoutAProgramSelectedTheProgramCommandsDoNothing) {
     CBarScreenDlg& w = *dlg;
     LoadPrograms(w, 0, -1);
@@ -378,7 +382,8 @@ TEST_P(SendingBehaviour, ClosingTheWindowDuringARunClosesThePort) {
     EXPECT_EQ(w.m_nSendIndex, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, SendingBehaviour, ::testing::Values(FakeRigKind()),
+INSTANTIATE_TEST_SUITE_P(Controls, SendingBehaviour,
+                         ::testing::Values(FakeRigKind(), SerialRigKind(kScreen)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The exact sequence of calls, messages and titles, over the recording control, whose

@@ -295,7 +295,7 @@ TEST(SerialControl, OpenPortFailsForABusyDevice) {
     ScreenLink link;
     ASSERT_TRUE(link.control->OpenPort(1));
     SerialSettings settings;
-    settings.devices[0] = link.line->Path();
+    settings.devices[0] = link.line->Path(); // the device itself, where the link holds it open
     SerialControl other(settings, NoEnv);
     EXPECT_FALSE(other.OpenPort(1));
     EXPECT_NE(other.LastError().find("占用"), std::string::npos) << other.LastError();

@@ -2,12 +2,11 @@
 
 #include "comm/ScreenControl.h"
 #include "data/ProgramRecord.h"
+#include "support/CallScript.h"
 
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -20,24 +19,16 @@
 class RecordingControl : public IScreenControl {
 public:
     std::vector<std::string> log;
-    // Results to give, in order, for calls of that name; when a queue is empty: true.
-    std::map<std::string, std::deque<bool>> results;
+    // The calls to fail; all others succeed (when passed on: as the other control says).
+    CallScript script;
     // Runs after each call is logged (a test may look at the window there).
     std::function<void(const std::string&)> onCall;
+    // Runs when each call is done, passed on included.
+    std::function<void(const std::string&)> afterCall;
     IScreenControl* forwardTo = nullptr;
 
-    void Fail(const std::string& method, int times = 1) {
-        for (int i = 0; i < times; ++i)
-            results[method].push_back(false);
-    }
-    // The nth call of that name from now fails (0: the next one); the calls before it keep
-    // whatever is scripted for them, true where nothing is.
-    void FailCall(const std::string& method, std::size_t nth) {
-        auto& q = results[method];
-        if (q.size() <= nth)
-            q.resize(nth + 1, true);
-        q[nth] = false;
-    }
+    void Fail(const std::string& method, int times = 1) { script.Fail(method, times); }
+    void FailCall(const std::string& method, std::size_t nth) { script.FailCall(method, nth); }
 
     bool OpenPort(std::uint16_t port) override {
         m_open =
@@ -45,10 +36,12 @@ public:
         return m_open;
     }
     void ClosePort() override {
-        Record("ClosePort", "");
+        const std::string entry = Record("ClosePort", "");
         if (forwardTo)
             forwardTo->ClosePort();
         m_open = false;
+        if (afterCall)
+            afterCall(entry);
     }
     bool SendScreenNumber(std::uint16_t s) override {
         return Result("SendScreenNumber", Args(s),
@@ -97,22 +90,21 @@ private:
             t += static_cast<char>(r.GetCellChar(i));
         return t;
     }
-    void Record(const std::string& method, const std::string& args) {
+    std::string Record(const std::string& method, const std::string& args) {
         std::string entry = method + "(" + args + ")";
         log.push_back(entry);
         if (onCall)
             onCall(entry);
+        return entry;
     }
     bool Result(const std::string& method, const std::string& args,
                 const std::function<bool(IScreenControl&)>& forward) {
-        Record(method, args);
+        const std::string entry = Record(method, args);
         const bool passedOn = forwardTo ? forward(*forwardTo) : true;
-        auto& q = results[method];
-        if (q.empty())
-            return passedOn;
-        bool r = q.front();
-        q.pop_front();
-        return r && passedOn;
+        const bool scripted = script.Next(method);
+        if (afterCall)
+            afterCall(entry);
+        return scripted && passedOn;
     }
 
     bool m_open = false;

@@ -4,26 +4,48 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 std::optional<std::string> NoEnv(const std::string&) {
     return std::nullopt;
 }
 
-ScreenLink::ScreenLink(const FaultPlan& faults, std::uint8_t screen, int baud) {
+ScreenLink::ScreenLink(const FaultPlan& faults, std::uint8_t screen, int baud)
+    : com1(folder.filePath("com1").toStdString()), m_screen(screen), m_baud(baud) {
+    if (!folder.isValid() || !PlugIn(faults))
+        return;
+    SerialSettings settings;
+    settings.devices[0] = com1;
+    settings.baudRate = baud;
+    control = std::make_unique<SerialControl>(settings, NoEnv);
+}
+
+void ScreenLink::Replug(const FaultPlan& faults) {
+    line.reset();
+    PlugIn(faults);
+}
+
+bool ScreenLink::PlugIn(const FaultPlan& faults) {
     std::string error;
     std::optional<LineDevice> device = OpenPseudoTerminal(error);
     if (!device) {
         ADD_FAILURE() << error;
-        return;
+        return false;
     }
-    SerialSettings settings;
-    settings.devices[0] = device->path;
-    settings.baudRate = baud;
-    line = std::make_unique<ScreenLine>(std::move(*device), baud, screen, 160, faults);
+    // A new link put in the old one's place at once, as barscreen-sim --link does.
+    const std::string fresh = com1 + ".new";
+    if (::symlink(device->path.c_str(), fresh.c_str()) != 0 ||
+        std::rename(fresh.c_str(), com1.c_str()) != 0) {
+        ADD_FAILURE() << "cannot link " << com1 << " to " << device->path;
+        CloseLineDevice(*device);
+        return false;
+    }
+    line = std::make_unique<ScreenLine>(std::move(*device), m_baud, m_screen, 160, faults);
     line->SetLog([this](const QJsonObject& entry) { log.push_back(entry); });
     line->Start();
-    control = std::make_unique<SerialControl>(settings, NoEnv);
+    return true;
 }
 
 std::vector<QJsonObject> ScreenLink::Log() {

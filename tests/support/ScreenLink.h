@@ -4,15 +4,26 @@
 #include "data/ProgramRecord.h"
 #include "sim/ScreenLine.h"
 
+#include <QTemporaryDir>
+
 #include <memory>
 #include <string>
 #include <vector>
 
 // The real control on COM1, a pseudo-terminal, and the simulated screen on its other end.
+// COM1 is a symbolic link to the pseudo-terminal, as `barscreen-sim --link` makes one, so that
+// a screen plugged in anew is found at the same path.
 struct ScreenLink {
     explicit ScreenLink(const FaultPlan& faults = {}, std::uint8_t screen = 0, int baud = 9600);
 
-    // In this order so that the line's thread stops before the log it writes goes away.
+    // The screen is unplugged (its line closes, as a pulled adapter's does) and a new one,
+    // with nothing stored, is plugged in behind COM1.
+    void Replug(const FaultPlan& faults = {});
+
+    // In this order so that the line's thread stops before the log it writes goes away, and
+    // the link's folder goes last.
+    QTemporaryDir folder;
+    std::string com1;             // the link
     std::vector<QJsonObject> log; // filled with the engine locked; read it through Log()
     std::unique_ptr<ScreenLine> line;
     std::unique_ptr<SerialControl> control;
@@ -20,6 +31,12 @@ struct ScreenLink {
     std::vector<QJsonObject> Log();
     // Log entries of one event and outcome ("frame"/"damaged", "state"/"").
     int CountLog(const char* event, const char* outcome);
+
+private:
+    bool PlugIn(const FaultPlan& faults);
+
+    std::uint8_t m_screen;
+    int m_baud;
 };
 
 // A record with `utf8` as its text and colours cycling through `colours` byte by byte.
