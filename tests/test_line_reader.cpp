@@ -6,6 +6,7 @@
 #include "support/ReferenceLines.h"
 
 #include <QBuffer>
+#include <QStringDecoder>
 
 #include <gtest/gtest.h>
 
@@ -203,4 +204,33 @@ TEST(LineReader, ReadErrorEndsTheTextAndIsReported) {
     std::vector<ProgramRecord> records(222);
     EXPECT_EQ(textconv::ConvertLines(source, {}, records.data()), 2);
     EXPECT_TRUE(source.Failed());
+}
+
+// The file counts as UTF-8 exactly when its first chunk is well-formed UTF-8 by Qt's own
+// decoder, at the edges of the encoding too.
+TEST(LineReader, Utf8IsToldApartAtTheEdgesOfTheEncoding) {
+    const char* sequences[] = {
+        "\xC2\x80",
+        "\xC1\xBF" /* overlong */,
+        "\xE0\xA0\x80",
+        "\xE0\x9F\xBF" /* overlong */,
+        "\xED\x9F\xBF",
+        "\xED\xA0\x80" /* surrogate */,
+        "\xEF\xBF\xBD",
+        "\xF0\x90\x80\x80",
+        "\xF0\x8F\xBF\xBF" /* overlong */,
+        "\xF4\x8F\xBF\xBF",
+        "\xF4\x90\x80\x80" /* too high */,
+        "\xF5\x80\x80\x80",
+        "\x80",
+        "\xC2",
+        "\xE4\xB8" /* cut */,
+        "\xFF",
+    };
+    for (const char* seq : sequences) {
+        const std::string text = std::string("ab ") + seq + " cd\n";
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QString ignored = decoder(QByteArrayView(text.data(), qsizetype(text.size())));
+        EXPECT_EQ(ReadAll(Bytes(text)).utf8, !decoder.hasError()) << text;
+    }
 }
