@@ -9,7 +9,9 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -75,8 +77,16 @@ int main() {
         textconv::ReadTextFile(text.constData(), settings, g_converted, count);
         textconv::WriteDataFile(outPath.constData(), settings, g_converted, count);
     };
-    double convertShort = MedianMicros(30, [&] { convert(shortPath); });
-    double convertHuge = MedianMicros(30, [&] { convert(hugePath); });
+    // Alternated, so that both see the same state of the disk and its caches.
+    std::vector<double> shortRuns, hugeRuns;
+    for (int i = 0; i < 40; ++i) {
+        shortRuns.push_back(MedianMicros(1, [&] { convert(shortPath); }));
+        hugeRuns.push_back(MedianMicros(1, [&] { convert(hugePath); }));
+    }
+    std::sort(shortRuns.begin(), shortRuns.end());
+    std::sort(hugeRuns.begin(), hugeRuns.end());
+    const double convertShort = shortRuns[shortRuns.size() / 2];
+    const double convertHuge = hugeRuns[hugeRuns.size() / 2];
 
     char m[64], b[64];
     std::snprintf(m, sizeof m, "%.2f ms", save / 1000);
