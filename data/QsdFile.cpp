@@ -80,10 +80,9 @@ Result Write(QIODevice& out, const Header& header, const ProgramRecord* list,
         return Result::CannotWrite;
     if (header.powerOn != 0 && !WriteExactly(out, &powerOn, kRecordSize))
         return Result::CannotWrite;
-    for (int i = 0; i < header.count; ++i) {
-        if (!WriteExactly(out, &list[i], kRecordSize))
-            return Result::CannotWrite;
-    }
+    // The list's records lie side by side in memory as in the file: one write for them all.
+    if (!WriteExactly(out, list, kRecordSize * static_cast<std::size_t>(header.count)))
+        return Result::CannotWrite;
     return Result::Ok;
 }
 
