@@ -8,12 +8,26 @@
 #include <string>
 #include <vector>
 
+// With BARSCREEN_CAPTURE naming a folder, the bytes that crossed the line each way are
+// written there when the link ends, one file a direction and test: seeds for the fuzzers.
+struct LineCapture {
+    LineCapture();
+    ~LineCapture();
+    LineCapture(const LineCapture&) = delete;
+    LineCapture& operator=(const LineCapture&) = delete;
+
+    QString folder; // empty: nothing is kept
+    frame::Bytes toScreen;
+    frame::Bytes toControl;
+};
+
 // The real control on COM1, a pseudo-terminal, and the simulated screen on its other end.
 struct ScreenLink {
     explicit ScreenLink(const FaultPlan& faults = {}, std::uint8_t screen = 0, int baud = 9600);
 
-    // In this order so that the line's thread stops before the log it writes goes away.
+    // In this order so that the line's thread stops before the log and capture it writes go.
     std::vector<QJsonObject> log; // filled with the engine locked; read it through Log()
+    LineCapture capture;
     std::unique_ptr<ScreenLine> line;
     std::unique_ptr<SerialControl> control;
 
