@@ -5,6 +5,7 @@
 // fails. A frame it yields encodes and decodes back to itself; Pending() tells whether a frame
 // start is held, and Expire() drops it, naming its header when that is sound.
 #include "comm/Frame.h"
+#include "fuzz/FrameMutator.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/LinePieces.h"
 

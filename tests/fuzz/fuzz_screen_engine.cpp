@@ -4,11 +4,13 @@
 // frame for that number and sequence: an ACK naming the command, or a NAK naming it with a
 // reason that fits. Its state stays within its bounds, and so does what the bar shows.
 #include "comm/Frame.h"
+#include "fuzz/FrameMutator.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/LinePieces.h"
 #include "sim/ScreenEngine.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -77,11 +79,13 @@ void CheckReply(const ScreenEngine::Reply& reply, const Expected& expected, std:
         FUZZ_CHECK(reason == frame::kNakUnknownCommand);
 }
 
+// Every cell after the text is zero.
 void CheckRecord(const ProgramRecord& r) {
+    static const ProgramRecord::Cell zero[ProgramRecord::kCells] = {};
     const std::uint16_t length = r.TextLength();
     FUZZ_CHECK(length <= ProgramRecord::kCells);
-    for (std::uint16_t cell = length; cell < ProgramRecord::kCells; ++cell)
-        FUZZ_CHECK(r.GetCellChar(cell) == 0 && r.GetCellColour(cell) == 0);
+    FUZZ_CHECK(std::memcmp(r.m_cells + length, zero,
+                           (ProgramRecord::kCells - length) * sizeof *zero) == 0);
 }
 
 void CheckView(const BarView& view) {
