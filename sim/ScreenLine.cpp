@@ -93,6 +93,8 @@ void ScreenLine::Run() {
             std::lock_guard<std::mutex> lock(m_mutex);
             const Millis ms = Now();
             if (!arrived.empty()) {
+                if (m_tap)
+                    m_tap(Way::ToScreen, arrived);
                 replies = m_engine.Receive(arrived.data(), arrived.size(), ms);
                 m_quietHandled = false;
             } else {
@@ -103,6 +105,8 @@ void ScreenLine::Run() {
         }
         for (const ScreenEngine::Reply& reply : replies) {
             const frame::Bytes damaged = m_outFaults.Apply(reply.bytes.data(), reply.bytes.size());
+            if (m_tap)
+                m_tap(Way::ToControl, damaged);
             Queue(m_out, m_outLast, damaged, m_epoch + std::chrono::milliseconds(reply.notBefore));
         }
 

@@ -28,6 +28,11 @@ public:
 
     // Sets the log before Start; it is called with the engine locked.
     void SetLog(std::function<void(const QJsonObject&)> log);
+    // Which way bytes cross the line.
+    enum class Way { ToScreen, ToControl };
+    // Sets before Start a tap on the line's thread that sees the bytes as they reach the
+    // engine and as its answers leave, after the line's faults: what each side really gets.
+    void SetTap(std::function<void(Way, const frame::Bytes&)> tap) { m_tap = std::move(tap); }
     void Start();
     void Stop();
     // Closes the line as a pulled adapter would; Closed() tells when it is done.
@@ -67,6 +72,7 @@ private:
     ByteFaults m_outFaults;
     std::mutex m_mutex;
     ScreenEngine m_engine;
+    std::function<void(Way, const frame::Bytes&)> m_tap;
 
     std::deque<Timed> m_in;
     std::deque<Timed> m_out;

@@ -2,6 +2,9 @@
 
 #include "platform/Gbk.h"
 
+#include <QDir>
+#include <QSaveFile>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +13,38 @@
 
 std::optional<std::string> NoEnv(const std::string&) {
     return std::nullopt;
+}
+
+namespace {
+
+void WriteCapture(const QString& path, const frame::Bytes& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()) ||
+        !file.commit())
+        ADD_FAILURE() << "cannot write the capture " << path.toStdString();
+}
+
+} // namespace
+
+LineCapture::LineCapture() : folder(qEnvironmentVariable("BARSCREEN_CAPTURE")) {}
+
+LineCapture::~LineCapture() {
+    const QDir dir(folder);
+    if (folder.isEmpty() || !dir.mkpath("."))
+        return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString base =
+        test ? QString("%1.%2").arg(test->test_suite_name(), test->name()) : QString("link");
+    // A test with several links keeps each.
+    QString name = base;
+    for (int n = 2; dir.exists(name + ".to-screen") || dir.exists(name + ".to-control"); ++n)
+        name = QString("%1-%2").arg(base).arg(n);
+    if (!toScreen.empty())
+        WriteCapture(dir.filePath(name + ".to-screen"), toScreen);
+    if (!toControl.empty())
+        WriteCapture(dir.filePath(name + ".to-control"), toControl);
 }
 
 ScreenLink::ScreenLink(const FaultPlan& faults, std::uint8_t screen, int baud)
@@ -44,6 +79,12 @@ bool ScreenLink::PlugIn(const FaultPlan& faults) {
     }
     line = std::make_unique<ScreenLine>(std::move(*device), m_baud, m_screen, 160, faults);
     line->SetLog([this](const QJsonObject& entry) { log.push_back(entry); });
+    if (!capture.folder.isEmpty())
+        line->SetTap([this](ScreenLine::Way way, const frame::Bytes& bytes) {
+            frame::Bytes& kept =
+                way == ScreenLine::Way::ToScreen ? capture.toScreen : capture.toControl;
+            kept.insert(kept.end(), bytes.begin(), bytes.end());
+        });
     line->Start();
     return true;
 }

@@ -10,6 +10,19 @@
 #include <string>
 #include <vector>
 
+// With BARSCREEN_CAPTURE naming a folder, the bytes that crossed the line each way are
+// written there when the link ends, one file a direction and test: seeds for the fuzzers.
+struct LineCapture {
+    LineCapture();
+    ~LineCapture();
+    LineCapture(const LineCapture&) = delete;
+    LineCapture& operator=(const LineCapture&) = delete;
+
+    QString folder; // empty: nothing is kept
+    frame::Bytes toScreen;
+    frame::Bytes toControl;
+};
+
 // The real control on COM1, a pseudo-terminal, and the simulated screen on its other end.
 // COM1 is a symbolic link to the pseudo-terminal, as `barscreen-sim --link` makes one, so that
 // a screen plugged in anew is found at the same path.
@@ -20,11 +33,12 @@ struct ScreenLink {
     // with nothing stored, is plugged in behind COM1.
     void Replug(const FaultPlan& faults = {});
 
-    // In this order so that the line's thread stops before the log it writes goes away, and
-    // the link's folder goes last.
+    // In this order so that the line's thread stops before the log and capture it writes go
+    // away, and the link's folder goes last.
     QTemporaryDir folder;
     std::string com1;             // the link
     std::vector<QJsonObject> log; // filled with the engine locked; read it through Log()
+    LineCapture capture;
     std::unique_ptr<ScreenLine> line;
     std::unique_ptr<SerialControl> control;
 
