@@ -10,9 +10,10 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,20 +25,40 @@ struct Run {
     long maxRssKb;
 };
 
+// Time from the start of the process to the line it prints once its window is shown; the
+// process then ends by itself (the editor through Exit, which writes its settings).
 Run Start(const char* program) {
+    int out[2];
+    if (pipe(out) != 0)
+        return {0, 0};
     auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
-        int devnull = ::open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
+        dup2(out[1], 1);
+        close(out[0]);
+        int quiet = ::open("/dev/null", O_WRONLY); // Qt's start-up chatter
+        dup2(quiet, 2);
         execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }
+    close(out[1]);
+    std::string seen;
+    char buffer[256];
+    auto shown = start;
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        seen.append(buffer, static_cast<std::size_t>(n));
+        if (seen.find("main window shown") != std::string::npos) {
+            shown = std::chrono::steady_clock::now();
+            break;
+        }
+    }
+    while (read(out[0], buffer, sizeof buffer) > 0) {
+    }
+    close(out[0]);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    auto end = std::chrono::steady_clock::now();
-    return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss};
+    return {std::chrono::duration<double, std::milli>(shown - start).count(), usage.ru_maxrss};
 }
 
 Run Median(const char* program, int reps) {

@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
     QDialog dlg;
     QTimer::singleShot(0, &dlg, [&dlg] {
         std::puts(dlg.isVisible() ? "main window shown" : "main window not shown");
+        std::fflush(stdout);
         dlg.done(0);
     });
     return dlg.exec();
