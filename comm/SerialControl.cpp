@@ -59,6 +59,7 @@ bool SerialControl::Fail(std::string message) {
 bool SerialControl::FailHungUp() {
     const std::string device = m_device;
     Shut(); // the device is gone: every call fails at once until the next OpenPort
+    m_hungUp = true;
     return Fail("串口设备 " + device + " 的连接已断开（设备被拔出？）。");
 }
 
@@ -81,6 +82,7 @@ bool SerialControl::LineHungUp() const {
 }
 
 bool SerialControl::OpenPort(std::uint16_t port) {
+    m_hungUp = false;
     const std::string device = ResolvePortDevice(port, m_settings, m_env);
     if (IsPortOpen()) {
         // A command given while a run holds the port: it shares the open port, and the port
@@ -196,7 +198,7 @@ bool SerialControl::SendProgram(std::uint16_t screen, std::uint16_t program,
 
 bool SerialControl::Call(std::uint16_t screen, std::vector<frame::Frame> frames) {
     if (!IsPortOpen())
-        return Fail("串口没有打开。");
+        return m_hungUp ? false : Fail("串口没有打开。");
     if (screen > frame::kMaxScreen)
         return Fail("屏号 " + std::to_string(screen) + " 超出范围（0-63）。");
     int resends = kResends;

@@ -68,5 +68,6 @@ private:
     std::uint8_t m_sequence;
     frame::Decoder m_decoder;
     std::string m_lastError;
+    bool m_hungUp = false; // closed by a hang-up: later calls keep saying so
     std::uint64_t m_bytesWritten = 0;
 };

@@ -241,6 +241,10 @@ TEST(SerialControl, HangUpBetweenCallsFailsTheNextCallFast) {
     EXPECT_NE(link.control->LastError().find("断开"), std::string::npos)
         << link.control->LastError();
     EXPECT_FALSE(link.control->IsPortOpen());
+    // The run goes on after a Yes: the next call fails too, and the lamp still says why.
+    EXPECT_FALSE(link.control->SendProgram(0, 2, list.programs[2]));
+    EXPECT_NE(link.control->LastError().find("断开"), std::string::npos)
+        << link.control->LastError();
     link.control->ClosePort();               // as the caller does after a failure: nothing happens
     EXPECT_FALSE(link.control->OpenPort(1)); // the device is gone
 }
