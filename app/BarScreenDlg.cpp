@@ -96,11 +96,6 @@ CBarScreenDlg::CBarScreenDlg(IScreenControl* control, IUserPrompt& prompt, QWidg
         return m_face;
     });
     BuildMenu();
-    // The window has no default button: Qt would make the first push button one, so that
-    // Enter in the list or the edit pressed "新建".
-    for (QPushButton* button : m_surface->findChildren<QPushButton*>())
-        button->setAutoDefault(false);
-
     // Binding the controls to their members (the first half of the data exchange).
     m_stCharCount.Attach(static_cast<QLabel*>(Control(1026)));
     m_stItemCount.Attach(static_cast<QLabel*>(Control(1024)));

@@ -7,7 +7,9 @@
 // The serial port belongs to the installation: choosing it marks no data as modified, and
 // nothing is opened or stored until the port is used or the window closes.
 void CBarScreenDlg::OnCommSettings() {
-    CCommSetDlg dlg(this, DescribePortDevice);
+    // The settings file is read once for the eight entries' tooltips.
+    const SerialSettings serial = LoadSerialSettings();
+    CCommSetDlg dlg(this, [&serial](int port) { return DescribePortDevice(serial, port); });
     dlg.m_nPortIndex = m_nCommPort - 1; // int arithmetic: port 0 gives -1, no entry
     if (dlg.DoModal() == CDialog::IDOK)
         m_nCommPort = static_cast<std::uint16_t>(dlg.m_nPortIndex + 1);

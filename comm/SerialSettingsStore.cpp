@@ -24,7 +24,7 @@ SerialSettings LoadSerialSettings() {
     return settings;
 }
 
-QString DescribePortDevice(int port) {
+QString DescribePortDevice(const SerialSettings& settings, int port) {
     return QString::fromStdString(
-        ResolvePortDevice(static_cast<std::uint16_t>(port), LoadSerialSettings(), ProcessEnv));
+        ResolvePortDevice(static_cast<std::uint16_t>(port), settings, ProcessEnv));
 }

@@ -8,5 +8,6 @@
 // and BaudRate (decimal text). Missing or unusable values give the defaults.
 SerialSettings LoadSerialSettings();
 
-// The device that port `port` (1 = COM1) is sent to in this run, for the user to see.
-QString DescribePortDevice(int port);
+// The device that port `port` (1 = COM1) is sent to in this run under `settings`, for the
+// user to see.
+QString DescribePortDevice(const SerialSettings& settings, int port);

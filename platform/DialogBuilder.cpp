@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace dialogs {
 
 QFont DialogFont() {
@@ -139,6 +141,15 @@ BuiltControls Build(QWidget* surface, const res::DialogTemplate& tpl, const QIco
             w->lower();
         built.all.append(w);
     }
+    // A template without a default button has none: Qt would make the first push button the
+    // default when the dialog is shown, and Enter anywhere would press it.
+    const bool hasDefault =
+        std::any_of(tpl.controls.begin(), tpl.controls.end(),
+                    [](const res::ControlDef& c) { return c.kind == res::Kind::DefPushButton; });
+    if (!hasDefault)
+        for (QWidget* w : built.all)
+            if (auto* button = qobject_cast<QPushButton*>(w))
+                button->setAutoDefault(false);
     surface->setFixedSize(du.X(tpl.cx), du.Y(tpl.cy));
     return built;
 }

@@ -30,23 +30,6 @@ std::string TextOf(const ProgramRecord& r) {
     return std::string(r.GetText(buffer), r.TextLength());
 }
 
-// A data file as the format lays it out, without the writer.
-QByteArray FileImage(std::uint16_t screenNo, std::uint16_t width, int countByte, std::uint32_t flag,
-                     const std::vector<ProgramRecord>& records,
-                     const ProgramRecord* powerOn = nullptr) {
-    QByteArray file("Wendrell V1.0", 14);
-    file.append(char(screenNo & 0xFF)).append(char(screenNo >> 8));
-    file.append(char(width & 0xFF)).append(char(width >> 8));
-    file.append(char(countByte));
-    for (int i = 0; i < 4; ++i)
-        file.append(char(flag >> (8 * i)));
-    if (powerOn)
-        file.append(reinterpret_cast<const char*>(powerOn), sizeof *powerOn);
-    for (const ProgramRecord& r : records)
-        file.append(reinterpret_cast<const char*>(&r), sizeof r);
-    return file;
-}
-
 QString TitleNew(const QString& path) {
     return "中文条屏 V1.22  [" + path + "]";
 }

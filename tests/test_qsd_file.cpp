@@ -32,23 +32,6 @@ QByteArray Bytes(const ProgramRecord& r) {
     return QByteArray(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
-// The file as the format describes it, built byte by byte without the writer.
-QByteArray FileImage(std::uint16_t screenNo, std::uint16_t width, int countByte, std::uint32_t flag,
-                     const std::vector<ProgramRecord>& records, const ProgramRecord* powerOn) {
-    QByteArray file("Wendrell V1.0", 13);
-    file.append('\0');
-    file.append(char(screenNo & 0xFF)).append(char(screenNo >> 8));
-    file.append(char(width & 0xFF)).append(char(width >> 8));
-    file.append(char(countByte));
-    for (int i = 0; i < 4; ++i)
-        file.append(char(flag >> (8 * i)));
-    if (powerOn)
-        file.append(Bytes(*powerOn));
-    for (const ProgramRecord& r : records)
-        file.append(Bytes(r));
-    return file;
-}
-
 // Caller storage as the main window holds it: the list and the power-on slot.
 struct Slots {
     ProgramRecord list[kSlots];

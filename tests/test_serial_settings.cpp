@@ -31,16 +31,16 @@ TEST_F(SerialSettingsFile, HandWrittenLinesMapPortsAndSpeed) {
     EXPECT_EQ(s.devices[1], "");
     EXPECT_EQ(s.devices[2], "/dev/serial/by-id/usb-x");
     EXPECT_EQ(s.baudRate, 19200);
-    EXPECT_EQ(DescribePortDevice(1), "/dev/ttyUSB0");
-    EXPECT_EQ(DescribePortDevice(2), "/dev/ttyS1");
+    EXPECT_EQ(DescribePortDevice(LoadSerialSettings(), 1), "/dev/ttyUSB0");
+    EXPECT_EQ(DescribePortDevice(LoadSerialSettings(), 2), "/dev/ttyS1");
 }
 
 TEST_F(SerialSettingsFile, EnvironmentOverridesForOneRun) {
     Write("Com2 = \"/dev/ttyUSB1\"\n");
     qputenv("BARSCREEN_COM2", "/dev/pts/9");
-    EXPECT_EQ(DescribePortDevice(2), "/dev/pts/9");
+    EXPECT_EQ(DescribePortDevice(LoadSerialSettings(), 2), "/dev/pts/9");
     qunsetenv("BARSCREEN_COM2");
-    EXPECT_EQ(DescribePortDevice(2), "/dev/ttyUSB1");
+    EXPECT_EQ(DescribePortDevice(LoadSerialSettings(), 2), "/dev/ttyUSB1");
 }
 
 TEST_F(SerialSettingsFile, UnusableSpeedKeepsTheDefault) {

@@ -69,10 +69,7 @@ CTextConvertDlg::CTextConvertDlg(IUserPrompt& prompt, QWidget* parent)
         {1032, &CTextConvertDlg::OnBrowse},
     };
     for (const auto& [id, handler] : clicks) {
-        auto* button = static_cast<QPushButton*>(Control(id));
-        // The dialog has no default button; Qt would make the first one the default.
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, handler);
+        connect(static_cast<QPushButton*>(Control(id)), &QPushButton::clicked, this, handler);
     }
 }
 
