@@ -21,6 +21,13 @@ QByteArray Bytes(const std::string& s) {
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
+std::string Repeat(const std::string& s, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += s;
+    return out;
+}
+
 // GBK bytes of UTF-8 source text.
 std::string G(const std::string& utf8) {
     return gbk::EncodeUtf8(utf8);
@@ -75,6 +82,9 @@ TEST(LineReader, LineRulesOnSmallTexts) {
          {std::string(508, 'a') + "\xBC\xBC", "x"}},
         {"lone lead byte at the end", a509 + "\xBC", {a509 + "\xBC"}},
         {"lone lead byte before a line end", a509 + "\xBC\nx", {a509 + "\xBC", "x"}},
+        {"256 characters", Repeat(G("中"), 256), {Repeat(G("中"), 255), G("中")}},
+        // A space is text: the lead byte before it begins the next line.
+        {"lead byte and a space at byte 510", a509 + "\x81 ", {a509, "\x81 "}},
     };
     for (const Case& c : cases) {
         const Read r = ReadAll(Bytes(c.text));
