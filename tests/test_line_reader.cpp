@@ -145,6 +145,9 @@ TEST(LineReader, Utf8TextGivesTheLinesOfItsGbkTwin) {
     EXPECT_EQ(ReadAll("a😀b\n").lines, std::vector<std::string>{"a?b"});
     // With the mark, invalid sequences do not stop the conversion.
     EXPECT_EQ(ReadAll("\xEF\xBB\xBFx\xFFy").lines, std::vector<std::string>{"x?y"});
+    // A character cut by the end of the file is one more.
+    EXPECT_EQ(ReadAll(QByteArray("\xEF\xBB\xBF") + "abc\xE4\xB8").lines,
+              std::vector<std::string>{"abc?"});
     // A mark alone is no line.
     EXPECT_TRUE(ReadAll("\xEF\xBB\xBF\r\n").lines.empty());
 }
@@ -159,6 +162,15 @@ TEST(LineReader, Utf8IsDecidedOnTheFirstChunk) {
     const Read r = ReadAll(Bytes(late));
     EXPECT_FALSE(r.utf8);
     EXPECT_EQ(r.lines.back(), "甲");
+    // A sequence that is complete at the first chunk's end is judged, not taken as cut.
+    const std::string invalidAtTheEnd = std::string(chunk - 2, 'a') + "\xC1\xA1" + G("中文");
+    const Read gbk = ReadAll(Bytes(invalidAtTheEnd));
+    EXPECT_FALSE(gbk.utf8);
+    EXPECT_TRUE(gbk.lines.back().ends_with("\xC1\xA1" + G("中文")));
+    // A file shorter than a chunk is whole: a sequence cut by its end is no UTF-8.
+    const Read shortFile = ReadAll("ab\xE4\xB8");
+    EXPECT_FALSE(shortFile.utf8);
+    EXPECT_EQ(shortFile.lines, std::vector<std::string>{"ab\xE4\xB8"});
 }
 
 TEST(LineReader, RandomUtf8MatchesItsGbkTwin) {
