@@ -121,20 +121,36 @@ TEST(Frame, NoDamagedCopyIsEverTakenForAFrame) {
         copy.erase(copy.begin() + static_cast<std::ptrdiff_t>(i));
         EXPECT_TRUE(DecodeAll(copy).empty()) << "without byte " << i;
     }
+    // Nor one whose address has bit 6 set, checks made to match.
+    frame::Bytes bit6 = example;
+    bit6[2] |= 0x40;
+    bit6[6] = frame::Crc8(bit6.data() + 2, 4);
+    const std::uint16_t crc = frame::Crc16(bit6.data() + 2, bit6.size() - 4);
+    bit6[bit6.size() - 2] = static_cast<std::uint8_t>(crc >> 8);
+    bit6.back() = static_cast<std::uint8_t>(crc);
+    EXPECT_TRUE(DecodeAll(bit6).empty()) << "address bit 6";
 }
 
 TEST(Frame, ExpireReportsTheHeaderOfAFrameCutShort) {
-    frame::Bytes example = FromHex(kExampleFrame);
-    example.resize(example.size() - 4);
+    const frame::Bytes example = FromHex(kExampleFrame);
+    // Cut in the payload, and right after the header.
+    for (std::size_t kept : {example.size() - 4, frame::kHeaderSize}) {
+        frame::Decoder decoder;
+        decoder.Feed(example.data(), kept);
+        EXPECT_FALSE(decoder.Next());
+        EXPECT_TRUE(decoder.Pending());
+        const auto cut = decoder.Expire();
+        ASSERT_TRUE(cut) << kept;
+        EXPECT_EQ(cut->screen, 1);
+        EXPECT_EQ(cut->sequence, 0x2A);
+        EXPECT_EQ(cut->command, frame::kSendProgram);
+        EXPECT_FALSE(decoder.Pending());
+    }
+    // A whole frame leaves nothing behind.
     frame::Decoder decoder;
     decoder.Feed(example);
-    EXPECT_FALSE(decoder.Next());
-    EXPECT_TRUE(decoder.Pending());
-    const auto cut = decoder.Expire();
-    ASSERT_TRUE(cut);
-    EXPECT_EQ(cut->screen, 1);
-    EXPECT_EQ(cut->sequence, 0x2A);
-    EXPECT_EQ(cut->command, frame::kSendProgram);
+    const auto whole = decoder.Next();
+    ASSERT_TRUE(whole && whole->frame);
     EXPECT_FALSE(decoder.Pending());
 }
 
