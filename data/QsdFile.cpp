@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include <cstring>
+#include <unistd.h>
 
 namespace qsd {
 namespace {
@@ -102,7 +103,9 @@ Result WriteFile(const char* path, const Header& header, const ProgramRecord* li
     // put a cut-short file in place of the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Result::CannotWrite;
-    if (Write(file, header, list, powerOn) != Result::Ok) {
+    // Synced here: commit() ignores a failed sync, and would report a save whose bytes never
+    // reached the disk as done.
+    if (Write(file, header, list, powerOn) != Result::Ok || ::fdatasync(file.handle()) != 0) {
         file.cancelWriting();
         return Result::CannotWrite;
     }

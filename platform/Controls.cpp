@@ -16,8 +16,9 @@
 
 namespace {
 
-// `text` without the characters that have no GBK form; `pos`, a position in `text`, is
-// moved back over what was left out in front of it.
+// `text` without the characters that have no GBK form, nor zeros, which would end the
+// record's text there; `pos`, a position in `text`, is moved back over what was left out
+// in front of it.
 QString KeepGbk(const QString& text, int& pos) {
     QString kept;
     kept.reserve(text.size());
@@ -25,7 +26,7 @@ QString KeepGbk(const QString& text, int& pos) {
     int index = 0;
     for (char32_t cp : text.toUcs4()) {
         const int units = cp > 0xFFFF ? 2 : 1;
-        if (gbk::CanEncode(cp))
+        if (cp != 0 && gbk::CanEncode(cp))
             kept += QString::fromUcs4(&cp, 1);
         else if (index < pos)
             newPos -= units;

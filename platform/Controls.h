@@ -57,7 +57,8 @@ private:
 };
 
 // A one-line edit of GBK text: the logic sees bytes and byte positions (a Chinese character
-// takes two), the user sees characters. Characters without a GBK form are not taken in.
+// takes two), the user sees characters. Characters without a GBK form are not taken in, nor
+// zeros.
 class CEdit {
 public:
     void Attach(QLineEdit* edit, std::function<void()> onChange);

@@ -350,4 +350,12 @@ TEST_F(EditorPanel, TextIsEditedInGbkBytes) {
 
     w.m_edText.SetSel(3, 5);
     EXPECT_EQ(Edit()->selectedText(), "中");
+
+    // A zero in a paste would end the stored text: the edit shows what the program holds.
+    Edit()->end(false);
+    Edit()->insert(QString("P") + QChar(0) + "Q");
+    EXPECT_FALSE(Edit()->text().contains(QChar(0)));
+    EXPECT_TRUE(Edit()->text().startsWith("AXY中P"));
+    EXPECT_EQ(TextOf(w.m_slots[0]), Edit()->text());
+    EXPECT_EQ(Label(1026), QString::number(w.m_slots[0].TextLength()));
 }

@@ -121,20 +121,36 @@ TEST(Frame, NoDamagedCopyIsEverTakenForAFrame) {
         copy.erase(copy.begin() + static_cast<std::ptrdiff_t>(i));
         EXPECT_TRUE(DecodeAll(copy).empty()) << "without byte " << i;
     }
+    // Nor one whose address has bit 6 set, checks made to match.
+    frame::Bytes bit6 = example;
+    bit6[2] |= 0x40;
+    bit6[6] = frame::Crc8(bit6.data() + 2, 4);
+    const std::uint16_t crc = frame::Crc16(bit6.data() + 2, bit6.size() - 4);
+    bit6[bit6.size() - 2] = static_cast<std::uint8_t>(crc >> 8);
+    bit6.back() = static_cast<std::uint8_t>(crc);
+    EXPECT_TRUE(DecodeAll(bit6).empty()) << "address bit 6";
 }
 
 TEST(Frame, ExpireReportsTheHeaderOfAFrameCutShort) {
-    frame::Bytes example = FromHex(kExampleFrame);
-    example.resize(example.size() - 4);
+    const frame::Bytes example = FromHex(kExampleFrame);
+    // Cut in the payload, and right after the header.
+    for (std::size_t kept : {example.size() - 4, frame::kHeaderSize}) {
+        frame::Decoder decoder;
+        decoder.Feed(example.data(), kept);
+        EXPECT_FALSE(decoder.Next());
+        EXPECT_TRUE(decoder.Pending());
+        const auto cut = decoder.Expire();
+        ASSERT_TRUE(cut) << kept;
+        EXPECT_EQ(cut->screen, 1);
+        EXPECT_EQ(cut->sequence, 0x2A);
+        EXPECT_EQ(cut->command, frame::kSendProgram);
+        EXPECT_FALSE(decoder.Pending());
+    }
+    // A whole frame leaves nothing behind.
     frame::Decoder decoder;
     decoder.Feed(example);
-    EXPECT_FALSE(decoder.Next());
-    EXPECT_TRUE(decoder.Pending());
-    const auto cut = decoder.Expire();
-    ASSERT_TRUE(cut);
-    EXPECT_EQ(cut->screen, 1);
-    EXPECT_EQ(cut->sequence, 0x2A);
-    EXPECT_EQ(cut->command, frame::kSendProgram);
+    const auto whole = decoder.Next();
+    ASSERT_TRUE(whole && whole->frame);
     EXPECT_FALSE(decoder.Pending());
 }
 
@@ -144,12 +160,14 @@ TEST(ProgramImage, CarriesOnlyTheTextAndPacksColours) {
         std::uint8_t oddColour; // 0: all colours 0-3
         std::size_t imageBytes;
         std::size_t frames;
+        int oddCell = -1; // where the odd colour goes; -1: the text's last cell
     };
     const Case cases[] = {
         {0, 0, 7, 1},
         {3, 0, 7 + 3 + 1, 1},
         {40, 0, 7 + 40 + 10, 1},   // 20 Chinese characters
         {40, 200, 7 + 40 + 40, 1}, // a colour above 3: one byte a colour
+        {2, 4, 7 + 2 + 2, 1, 0},   // only the first colour is above 3
         {509, 0, 7 + 509 + 128, 6},
         {510, 9, 7 + 510 + 510, 9}, // the largest there is
     };
@@ -160,8 +178,10 @@ TEST(ProgramImage, CarriesOnlyTheTextAndPacksColours) {
             r.SetCellColour(static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(i % 4));
         for (std::size_t i = 0; i < c.textBytes; ++i)
             r.m_cells[i].ch = static_cast<std::uint8_t>(0xB0 + i % 16);
+        const auto oddCell =
+            static_cast<std::uint16_t>(c.oddCell >= 0 ? std::size_t(c.oddCell) : c.textBytes - 1);
         if (c.oddColour && c.textBytes > 0)
-            r.SetCellColour(static_cast<std::uint16_t>(c.textBytes - 1), c.oddColour);
+            r.SetCellColour(oddCell, c.oddColour);
         const frame::Bytes image = program_image::Encode(r);
         EXPECT_EQ(image.size(), c.imageBytes) << c.textBytes;
         const auto back = program_image::Decode(image);
@@ -169,8 +189,7 @@ TEST(ProgramImage, CarriesOnlyTheTextAndPacksColours) {
         const ProgramRecord expected = program_image::AsReceived(r);
         EXPECT_EQ(std::memcmp(&*back, &expected, sizeof expected), 0) << c.textBytes;
         if (c.oddColour && c.textBytes > 0) {
-            EXPECT_EQ(back->GetCellColour(static_cast<std::uint16_t>(c.textBytes - 1)),
-                      c.oddColour);
+            EXPECT_EQ(back->GetCellColour(oddCell), c.oddColour);
         }
         EXPECT_EQ(requests::Program(frame::kSendProgram, 0, 5, r).size(), c.frames);
     }
@@ -181,6 +200,8 @@ TEST(ProgramImage, MalformedImagesAreRefused) {
     EXPECT_FALSE(program_image::Decode(FromHex("00 00 00 00 01 00 02 41 00")));    // form 2
     EXPECT_FALSE(program_image::Decode(FromHex("00 00 00 00 FF 01 00")));          // > 510
     EXPECT_FALSE(program_image::Decode(FromHex("00 00 00 00 02 00 00 41 00 00"))); // a zero
+    EXPECT_TRUE(program_image::Decode(FromHex("00 00 00 00 02 00 00 41 42 00")));
+    EXPECT_FALSE(program_image::Decode(FromHex("00 00 00 00 02 00 00 41 42 00 00"))); // long
 }
 
 TEST(PortMap, EnvironmentThenSettingsThenTheDefaultDevice) {

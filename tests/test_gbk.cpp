@@ -3,11 +3,21 @@
 #include <gtest/gtest.h>
 
 TEST(Gbk, RoundTripsChineseAndAscii) {
-    QString text = QString::fromUtf8("AB甲乙c");
-    std::string bytes = gbk::Encode(text);
-    EXPECT_EQ(bytes, std::string("AB\xBC\xD7\xD2\xD2"
-                                 "c"));
-    EXPECT_EQ(gbk::Decode(bytes), text);
+    struct Case {
+        const char* utf8;
+        std::string bytes;
+    } cases[] = {
+        {"AB甲乙c", "AB\xBC\xD7\xD2\xD2"
+                    "c"},
+        // GBK, but not GB2312.
+        {"體", "\xF3\x77"},
+        {"喆", "\x86\xB4"},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.utf8);
+        EXPECT_EQ(gbk::Encode(text), c.bytes) << c.utf8;
+        EXPECT_EQ(gbk::Decode(c.bytes), text) << c.utf8;
+    }
 }
 
 TEST(Gbk, CharacterWithoutGbkFormIsLeftOutOrReplaced) {
@@ -16,7 +26,18 @@ TEST(Gbk, CharacterWithoutGbkFormIsLeftOutOrReplaced) {
     EXPECT_EQ(gbk::Encode(text, '?'), "a?b");
     EXPECT_FALSE(gbk::CanEncode(U'😀'));
     EXPECT_TRUE(gbk::CanEncode(U'甲'));
-    EXPECT_EQ(gbk::EncodeUtf8("x\xFFy", '?'), "x?y");
+    // One replacement for each character, whatever its length, and for each invalid sequence.
+    struct Case {
+        const char* utf8;
+        const char* bytes;
+    } cases[] = {
+        {"x\xFFy", "x?y"},
+        {"aعb", "a?b"},
+        {"a한b", "a?b"},
+        {"a\xE4\xB8 b", "a? b"}, // a character cut short
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(gbk::EncodeUtf8(c.utf8, '?'), c.bytes) << c.utf8;
 }
 
 TEST(Gbk, CutDoubleByteCharacterDecodesAsReplacement) {
@@ -34,6 +55,7 @@ TEST(Gbk, SafeCutNeverEndsInsideACharacter) {
         {"\xBC\xD7\xD2\xD2", 3, 2},
         {"\xD7\xBC\xBC\xD7", 3, 2}, // trail byte 0xBC is no lead byte here
         {"ab", 10, 2},
+        {"ab\x81", 3, 3}, // a lone lead byte at the end is no cut character
     };
     for (const Case& c : cases)
         EXPECT_EQ(gbk::SafeCut(c.bytes, c.limit), c.cut) << c.bytes << " " << c.limit;

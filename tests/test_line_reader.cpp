@@ -21,6 +21,13 @@ QByteArray Bytes(const std::string& s) {
     return QByteArray(s.data(), qsizetype(s.size()));
 }
 
+std::string Repeat(const std::string& s, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += s;
+    return out;
+}
+
 // GBK bytes of UTF-8 source text.
 std::string G(const std::string& utf8) {
     return gbk::EncodeUtf8(utf8);
@@ -75,6 +82,9 @@ TEST(LineReader, LineRulesOnSmallTexts) {
          {std::string(508, 'a') + "\xBC\xBC", "x"}},
         {"lone lead byte at the end", a509 + "\xBC", {a509 + "\xBC"}},
         {"lone lead byte before a line end", a509 + "\xBC\nx", {a509 + "\xBC", "x"}},
+        {"256 characters", Repeat(G("中"), 256), {Repeat(G("中"), 255), G("中")}},
+        // A space is text: the lead byte before it begins the next line.
+        {"lead byte and a space at byte 510", a509 + "\x81 ", {a509, "\x81 "}},
     };
     for (const Case& c : cases) {
         const Read r = ReadAll(Bytes(c.text));
@@ -135,6 +145,9 @@ TEST(LineReader, Utf8TextGivesTheLinesOfItsGbkTwin) {
     EXPECT_EQ(ReadAll("a😀b\n").lines, std::vector<std::string>{"a?b"});
     // With the mark, invalid sequences do not stop the conversion.
     EXPECT_EQ(ReadAll("\xEF\xBB\xBFx\xFFy").lines, std::vector<std::string>{"x?y"});
+    // A character cut by the end of the file is one more.
+    EXPECT_EQ(ReadAll(QByteArray("\xEF\xBB\xBF") + "abc\xE4\xB8").lines,
+              std::vector<std::string>{"abc?"});
     // A mark alone is no line.
     EXPECT_TRUE(ReadAll("\xEF\xBB\xBF\r\n").lines.empty());
 }
@@ -149,6 +162,15 @@ TEST(LineReader, Utf8IsDecidedOnTheFirstChunk) {
     const Read r = ReadAll(Bytes(late));
     EXPECT_FALSE(r.utf8);
     EXPECT_EQ(r.lines.back(), "甲");
+    // A sequence that is complete at the first chunk's end is judged, not taken as cut.
+    const std::string invalidAtTheEnd = std::string(chunk - 2, 'a') + "\xC1\xA1" + G("中文");
+    const Read gbk = ReadAll(Bytes(invalidAtTheEnd));
+    EXPECT_FALSE(gbk.utf8);
+    EXPECT_TRUE(gbk.lines.back().ends_with("\xC1\xA1" + G("中文")));
+    // A file shorter than a chunk is whole: a sequence cut by its end is no UTF-8.
+    const Read shortFile = ReadAll("ab\xE4\xB8");
+    EXPECT_FALSE(shortFile.utf8);
+    EXPECT_EQ(shortFile.lines, std::vector<std::string>{"ab\xE4\xB8"});
 }
 
 TEST(LineReader, RandomUtf8MatchesItsGbkTwin) {

@@ -98,6 +98,8 @@ TEST_F(ProgramList, CommandsLeaveTheSelectionEditorAndFlagsAsTabled) {
          {"一号", "B2", "三号C", "D4", "五"}, 2, "三号C", 0, 0, 0, {}, set},
         {"power-on cancel", 5, 1, true, true, kRightDoubleClick, 1,
          {"一号", "B2", "三号C", "D4", "五"}, 1, "B2", 1, 1, 0, "开机", cancel},
+        {"power-on cancel with nothing ever copied", 5, 1, false, true, kRightDoubleClick, 1,
+         {"一号", "B2", "三号C", "D4", "五"}, 1, "B2", 1, 1, 0, "开机", cancel},
         {"power-on cancel answered No", 5, 1, false, true, kRightDoubleClick, 0,
          {"一号", "B2", "三号C", "D4", "五"}, 1, "B2", 0, 0, 1, {}, cancel},
         {"power-on with an empty list", 0, -1, false, false, kRightDoubleClick, 1, {}, -1, "",
@@ -148,6 +150,27 @@ TEST_F(ProgramList, CommandsLeaveTheSelectionEditorAndFlagsAsTabled) {
             EXPECT_EQ(prompt.shown[0].caption, "右键设置");
         }
     }
+}
+
+// A cut empties only the text of the slot it frees; a new program there keeps nothing of
+// the program that was cut.
+TEST_F(ProgramList, NewAfterACutGivesACleanProgram) {
+    CBarScreenDlg& w = OpenShown();
+    Load({"一", "二"}, 1);
+    ProgramRecord& second = w.m_slots[1];
+    second.SetEntryMode(2);
+    second.SetSpeed(7);
+    second.SetDelay(30);
+    second.SetDateTimeFlag(1);
+    second.FillColour(2);
+
+    input::Click(w.Control(kCut));
+    input::Click(w.Control(kNew));
+
+    ProgramRecord clean;
+    clean.Clear();
+    EXPECT_EQ(std::memcmp(&w.m_slots[1], &clean, sizeof clean), 0);
+    EXPECT_EQ(Lines(), Numbered({"一", ""}));
 }
 
 TEST_F(ProgramList, PasteIntoAFullListPushesTheLastProgramIntoSlot222) {

@@ -1,5 +1,6 @@
 #include "data/QsdFile.h"
 
+#include "support/FailingFileCall.h"
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 
@@ -107,11 +108,14 @@ TEST(QsdFile, SlotsAfterTheCountAreCleared) {
 
 TEST(QsdFile, PowerOnFlagIsKeptWhole) {
     const ProgramRecord powerOn = Patterned(7);
-    const QByteArray file = FileImage(63, 480, 0, 7, {}, &powerOn);
-    Slots s;
-    ASSERT_EQ(ReadBytes(file, s), qsd::Result::Ok);
-    EXPECT_EQ(s.header.powerOn, 7u);
-    EXPECT_EQ(WriteBytes(s.header, s.list, s.powerOn), file);
+    // 0x01000000: only the flag's last byte is set.
+    for (std::uint32_t flag : {7u, 0x01000000u}) {
+        const QByteArray file = FileImage(63, 480, 0, flag, {}, &powerOn);
+        Slots s;
+        ASSERT_EQ(ReadBytes(file, s), qsd::Result::Ok) << flag;
+        EXPECT_EQ(s.header.powerOn, flag);
+        EXPECT_EQ(WriteBytes(s.header, s.list, s.powerOn), file) << flag;
+    }
 }
 
 TEST(QsdFile, CountAbove222ReadsOnly222) {
@@ -146,6 +150,8 @@ TEST(QsdFile, ShortOrForeignFilesAreRefusedBeforeAnythingIsStored) {
     const QByteArray plain = FileImage(2, 160, 1, 0, {Patterned(6)}, nullptr);
     QByteArray foreign = plain;
     foreign[12] = '1';
+    QByteArray noZero = plain;
+    noZero[13] = 'X';
     struct Case {
         QByteArray bytes;
         const char* what;
@@ -159,6 +165,7 @@ TEST(QsdFile, ShortOrForeignFilesAreRefusedBeforeAnythingIsStored) {
         {withPowerOn.left(1047 + 1023), "list record cut after a power-on record"},
         {plain.left(23 + 1023), "list record cut"},
         {foreign, "other magic"},
+        {noZero, "magic without its zero byte"},
     };
     for (const Case& c : cases) {
         Slots s;
@@ -220,6 +227,40 @@ TEST(QsdFile, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(result, qsd::Result::CannotWrite);
     EXPECT_EQ(FileContents(path), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.qsd"});
+}
+
+// The last steps of a save, the sync to disk and putting the file in place, fail: the
+// save is a failure and any old file stays whole.
+TEST(QsdFile, FailedCommitIsNeverASuccess) {
+    struct Case {
+        FailingFileCall::Call call;
+        bool oldFile;
+        const char* what;
+    } cases[] = {
+        {FailingFileCall::Sync, true, "sync fails"},
+        {FailingFileCall::Place, true, "the old file cannot be replaced"},
+        {FailingFileCall::Place, false, "the new file cannot be put in place"},
+    };
+    const ProgramRecord list[2] = {Patterned(1), Patterned(2)};
+    const QByteArray old = FileImage(0, 128, 1, 0, {Patterned(8)}, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.qsd");
+        if (c.oldFile)
+            PutFile(path, old);
+        qsd::Result result;
+        {
+            FailingFileCall failing(c.call);
+            result =
+                qsd::WriteFile(QFile::encodeName(path).constData(), {0, 128, 2, 0}, list, list[0]);
+            ASSERT_GT(FailingFileCall::Failures(), 0) << "the save never made that call";
+        }
+        EXPECT_EQ(result, qsd::Result::CannotWrite);
+        EXPECT_EQ(FileContents(path), c.oldFile ? old : QByteArray());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+                  c.oldFile ? QStringList{"a.qsd"} : QStringList{});
+    }
 }
 
 TEST(QsdFile, SaveIntoReadOnlyFolderLeavesTheOldFileWhole) {

@@ -221,7 +221,12 @@ TEST(SerialControl, FramesForAnotherScreenAreIgnored) {
     EXPECT_TRUE(link.control->ResetScreen(7)) << link.control->LastError();
     EXPECT_EQ(link.control->LastError(), "");
     EXPECT_EQ(link.CountLog("frame", "other-screen"), SerialControl::kSilentAttempts);
-    EXPECT_FALSE(link.control->SendScreenNumber(64)); // not an address at all
+    // Not an address at all: 71 would reach screen 7 in the address's six bits.
+    for (std::uint16_t beyond : {64, 71}) {
+        EXPECT_FALSE(link.control->SendScreenNumber(beyond));
+        EXPECT_NE(link.control->LastError().find("超出范围"), std::string::npos)
+            << link.control->LastError();
+    }
     link.control->ClosePort();
 }
 

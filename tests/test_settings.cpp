@@ -104,6 +104,9 @@ TEST_F(SettingsTest, ReadsEachFileTheWayTheTableSays) {
          "CommPort = \"3\" size 20\nWorkPath = \"/srv\\q\" size 256\n", "/home/default", 3},
         {"last line of a name counts, any case",
          "commport = \"3\"\nCOMMPORT = \"5\"\nworkpath = \"/w\"\n", "/w", 5},
+        {"a longer name is another value", "WorkPathX = \"/tmp\"\n", "/home/default", 1},
+        {"a byte order mark only before the first line",
+         "CommPort = \"3\"\n\xEF\xBB\xBFWorkPath = \"/srv\"\n", "/home/default", 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -312,6 +315,8 @@ TEST(SettingsFormat, LinesAsAUserWritesThem) {
         {"Com1 = \"\\x4g\"", std::nullopt},
         {"Com1 = text \"x\"", std::nullopt},
         {"Com1 = \"abc\" size 2", std::nullopt},
+        {"Com1 = \"x\" size 1048576",
+         SettingsEntry{"Com1", {SettingsType::Sz, Padded("x", kSettingsMaxData)}}},
         {"Com1 = \"x\" size 1048577", std::nullopt},
         {"Com1 = \"x\" size 99999999999999999999999", std::nullopt},
         {"Com1 = \"x\" size", std::nullopt},
@@ -328,9 +333,15 @@ TEST(SettingsFormat, LinesAreWrittenReadably) {
     EXPECT_EQ(SettingsDocument::FormatLine(
                   {"P", {SettingsType::Sz, "\xE7\x94\xB2\xC3(\xC0\x80\xED\xA0\x80\xE7\x94"}}),
               "P = \"\xE7\x94\xB2\\xC3(\\xC0\\x80\\xED\\xA0\\x80\\xE7\\x94\" size 12");
+    EXPECT_EQ(SettingsDocument::FormatLine({"P", {SettingsType::Sz, "\xE0\x80\x80"}}),
+              "P = \"\\xE0\\x80\\x80\" size 3");
     EXPECT_EQ(
         SettingsDocument::FormatLine({"WorkPath", {SettingsType::Sz, Padded("/home/ann", 256)}}),
         "WorkPath = \"/home/ann\" size 256");
+    // A character at the very end of the text is written as it is too.
+    EXPECT_EQ(
+        SettingsDocument::FormatLine({"WorkPath", {SettingsType::Sz, Padded("/home/张三", 256)}}),
+        "WorkPath = \"/home/张三\" size 256");
     EXPECT_EQ(SettingsDocument::FormatLine({"Com1", {SettingsType::Sz, Bytes("/dev/ttyUSB0", 13)}}),
               "Com1 = \"/dev/ttyUSB0\"");
     EXPECT_EQ(
@@ -346,6 +357,8 @@ TEST(SettingsFormat, DocumentKeepsLinesAndFindsTheLastOfAName) {
     EXPECT_EQ(document.Find("COM1"), (SettingsValue{SettingsType::Sz, Bytes("b", 2)}));
     ASSERT_EQ(document.Values().size(), 2);
     EXPECT_EQ(document.Values()[0].name, "com1");
+    EXPECT_EQ(document.Find("Com"), std::nullopt);
+    EXPECT_EQ(document.Find("Com10"), std::nullopt);
 
     document.Set("Com1", {SettingsType::Sz, Bytes("z", 2)});
     EXPECT_EQ(document.Serialize(), "\xEF\xBB\xBF"

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -159,4 +160,14 @@ TEST(TextConvert, SameFileIsFoundThroughLinks) {
     EXPECT_TRUE(textconv::IsSameFile(soft.constData(), a.constData()));
     EXPECT_FALSE(textconv::IsSameFile(a.constData(), b.constData()));
     EXPECT_FALSE(textconv::IsSameFile(a.constData(), none.constData()));
+    EXPECT_FALSE(textconv::IsSameFile(none.constData(), a.constData()));
+    EXPECT_FALSE(textconv::IsSameFile(none.constData(), none.constData())) << "neither exists";
+
+    // The roots of two file systems with one inode number.
+    struct stat proc, sys;
+    ASSERT_EQ(stat("/proc", &proc), 0);
+    ASSERT_EQ(stat("/sys", &sys), 0);
+    ASSERT_EQ(proc.st_ino, sys.st_ino);
+    ASSERT_NE(proc.st_dev, sys.st_dev);
+    EXPECT_FALSE(textconv::IsSameFile("/proc", "/sys"));
 }
