@@ -3,13 +3,16 @@
 #include "support/QtPrinters.h"
 #include "support/WindowFixture.h"
 
+#include "app/BarScreenApp.h"
 #include "data/QsdFile.h"
 #include "res/Menu.h"
 
 #include <QDir>
 
+#include <csignal>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <vector>
@@ -393,6 +396,30 @@ TEST_F(FileCommands, SaveAsOntoAPipeOrADeviceIsRefused) {
         ASSERT_EQ(lstat(node.constData(), &after), 0);
         EXPECT_EQ(after.st_mode & S_IFMT, c.type);
     }
+}
+
+// Started from a shell with a file size limit (SIGXFSZ at its default, which ends the
+// process), the program still lives through a save past the limit: it fails, is reported
+// and the list stays unsaved.
+TEST_F(FileCommands, SaveBeyondAFileSizeLimitFailsAndTheProgramGoesOn) {
+    const QString path = ListFile("a.qsd", {"old"});
+    const auto startAndSave = [&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        CBarScreenApp app([] { return std::unique_ptr<IScreenControl>(); });
+        app.InitInstance(); // without a control the window ends at once, start-up done
+        CBarScreenDlg& w = OpenedOn(path);
+        Edit(w, {"one", "two", "three"});
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 2000;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            std::_Exit(2);
+        const bool saved = w.FileSave();
+        const bool reported = prompt.shown.size() == 1 && prompt.shown[0].kind == Prompt::Failure;
+        std::_Exit(!saved && reported && w.m_bModified == 1 ? 0 : 1);
+    };
+    EXPECT_EXIT(startAndSave(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(FileContents(path), FileImage(7, 160, 1, 0, {Program("old")}));
 }
 
 TEST_F(FileCommands, SaveAsIntoAMissingFolderKeepsTheChosenNameAndTheChanges) {
