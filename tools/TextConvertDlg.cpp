@@ -174,6 +174,7 @@ void CTextConvertDlg::OnConvert() {
         ShowFailure(m_prompt, WithPath(str::kCreateFailed, outPath), caption);
         return;
     }
+    m_bConverted = 1;
 
     const bool open = AskYesNo(m_prompt, WithPath(str::kConvertDone, outPath), caption);
     done(open ? kResultOpen : kResultNoAction);
