@@ -221,6 +221,20 @@ TEST_F(TextConvertDialog, ChoosingAFileShowsTheOpeningValuesAgain) {
     EXPECT_FALSE(QFile::exists(FilePath("a.qsd")));
 }
 
+TEST_F(TextConvertDialog, LaterChoiceStartsInTheFolderOfTheTextFile) {
+    ASSERT_TRUE(QDir(files.path()).mkdir("texts"));
+    PutFile(FilePath("texts/a.txt"), "x");
+    RunCommand([&](CTextConvertDlg& d) {
+        prompt.Path(FilePath("texts/a.txt"));
+        Click(d, 1032);
+        Click(d, 1032); // cancelled
+        Click(d, 1035);
+    });
+    ASSERT_EQ(prompt.shown.size(), 2u);
+    EXPECT_EQ(prompt.shown[0].folder, files.path()) << "the first: the working folder";
+    EXPECT_EQ(prompt.shown[1].folder, FilePath("texts"));
+}
+
 TEST_F(TextConvertDialog, TextFileThatCannotBeOpenedTurnsConvertOff) {
     RunCommand([&](CTextConvertDlg& d) {
         BrowseAndConvert(d, FilePath("missing.txt"));
