@@ -14,7 +14,7 @@ public:
 
     CRegSettings() : m_bOpen(0) {}
     // A key still open is left as it is, as the registry would; the values written to it
-    // are kept all the same (SettingsFile writes them as it goes).
+    // still reach the file (SettingsFile writes them when it goes away).
     ~CRegSettings() {}
 
     SettingsResult Open(const char* subkey);

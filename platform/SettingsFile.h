@@ -38,8 +38,8 @@ public:
     // when the file cannot be created or read, is no regular file or is larger than
     // kSettingsMaxFile; the handle then reads nothing and takes no writes.
     SettingsResult Open(QByteArrayView key);
-    // Writes what was written since Open. A file that has since become unreadable, no
-    // regular file or too large is left alone (ReadError).
+    // Puts the values written since Open into the file. A file that has since become
+    // unreadable, no regular file or too large is left alone (ReadError).
     SettingsResult Close();
     QString Path() const;
 
