@@ -6,9 +6,13 @@
 
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 
 int CBarScreenApp::InitInstance() {
+    // Under a file size limit a write past it must fail and be reported like a full disk,
+    // not end the program in the middle of a save with the user's changes unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::unique_ptr<IScreenControl> control = m_makeControl ? m_makeControl() : nullptr;
     CQtUserPrompt prompt;
     CBarScreenDlg dlg(control.get(), prompt);

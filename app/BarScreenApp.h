@@ -13,7 +13,8 @@ public:
 
     explicit CBarScreenApp(ControlFactory makeControl) : m_makeControl(std::move(makeControl)) {}
 
-    // Returns the main window's result (-1 when the communication control is missing).
+    // Prepares the process, then builds and runs the main window. Returns the main window's
+    // result (-1 when the communication control is missing).
     int InitInstance();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/AttributeLists.h"
+#include "app/ProgramIcon.h"
 #include "comm/ControlFace.h"
 #include "platform/UserPrompt.h"
 #include "res/DialogTemplate.h"
@@ -67,8 +68,7 @@ void DefaultWorkPath(char (&path)[256]) {
 } // namespace
 
 CBarScreenDlg::CBarScreenDlg(IScreenControl* control, IUserPrompt& prompt, QWidget* parent)
-    : QDialog(parent), m_hIcon(QStringLiteral(":/res/icon128.svg")), m_prompt(prompt),
-      m_control(control) {
+    : QDialog(parent), m_hIcon(ProgramIcon()), m_prompt(prompt), m_control(control) {
     std::memset(m_slots, 0, sizeof m_slots);
     m_szWorkPath[0] = m_szFilePath[0] = '\0';
     m_bClipValid = m_bUntitled = m_bModified = m_bPowerOn = m_bEditArmed = m_bAutoOpen = 0;

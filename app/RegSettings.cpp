@@ -73,6 +73,5 @@ SettingsResult CRegSettings::Close() {
     if (!m_bOpen)
         return SettingsResult::NotOpen;
     m_bOpen = 0;
-    m_hKey.Close();
-    return SettingsResult::Ok;
+    return m_hKey.Close();
 }

@@ -13,7 +13,8 @@ public:
     static constexpr int kNumberSize = 20; // data size of a number value
 
     CRegSettings() : m_bOpen(0) {}
-    // A key still open is left as it is, as the registry would.
+    // A key still open is left as it is, as the registry would; the values written to it
+    // still reach the file (SettingsFile writes them when it goes away).
     ~CRegSettings() {}
 
     SettingsResult Open(const char* subkey);
@@ -27,6 +28,7 @@ public:
     // The stored text read the way atoi reads it, or `deflt` when the value is missing,
     // longer than 20 bytes or the key not open.
     unsigned GetUInt(const char* name, unsigned deflt);
+    // Puts the values written since Open into the file, in one replacement.
     SettingsResult Close();
 
     SettingsFile m_hKey; // the open key, valid while m_bOpen is 1

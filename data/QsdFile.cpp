@@ -1,11 +1,11 @@
 #include "data/QsdFile.h"
 
+#include "platform/ReplaceFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
-#include <unistd.h>
 
 namespace qsd {
 namespace {
@@ -98,18 +98,10 @@ Result ReadFile(const char* path, Header& header, ProgramRecord* list, ProgramRe
 
 Result WriteFile(const char* path, const Header& header, const ProgramRecord* list,
                  const ProgramRecord& powerOn) {
-    QSaveFile file(QFile::decodeName(path));
-    // Unbuffered: commit() does not look at a failure of flushing its own buffer, and would
-    // put a cut-short file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Result::CannotWrite;
-    // Synced here: commit() ignores a failed sync, and would report a save whose bytes never
-    // reached the disk as done.
-    if (Write(file, header, list, powerOn) != Result::Ok || ::fdatasync(file.handle()) != 0) {
-        file.cancelWriting();
-        return Result::CannotWrite;
-    }
-    return file.commit() ? Result::Ok : Result::CannotWrite;
+    const bool written = ReplaceFile(QFile::decodeName(path), [&](QIODevice& out) {
+        return Write(out, header, list, powerOn) == Result::Ok;
+    });
+    return written ? Result::Ok : Result::CannotWrite;
 }
 
 } // namespace qsd

@@ -59,7 +59,8 @@ Result Write(QIODevice& out, const Header& header, const ProgramRecord* list,
 Result ReadFile(const char* path, Header& header, ProgramRecord* list, ProgramRecord& powerOn);
 
 // Writes `path` through a file beside it that is renamed into place once complete, so a
-// failed save (full disk, no permission, missing folder) leaves any old file whole.
+// failed save (full disk, no permission, missing folder) leaves any old file whole. A path
+// that names a folder, a pipe or a device is refused (see ReplaceFile).
 Result WriteFile(const char* path, const Header& header, const ProgramRecord* list,
                  const ProgramRecord& powerOn);
 

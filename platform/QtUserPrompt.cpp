@@ -1,6 +1,7 @@
 #include "platform/QtUserPrompt.h"
 
 #include "platform/FileFilter.h"
+#include "platform/NameIconProvider.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -9,7 +10,9 @@
 namespace {
 
 QString RunFileDialog(QWidget* owner, const Prompt& p) {
+    CNameIconProvider icons; // outlives the dialog that uses it
     QFileDialog dialog(owner);
+    dialog.setIconProvider(&icons);
     dialog.setNameFilters(ToQtNameFilters(p.text));
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -1,9 +1,10 @@
 #include "platform/SettingsFile.h"
 
+#include "platform/ReplaceFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -31,22 +32,28 @@ QString ConfigHome() {
     return {};
 }
 
-enum class Load { Ok, Missing, Unreadable };
+enum class Load { Ok, Missing, Unusable };
 
+// The whole file, read only when it is a regular file within the size bound.
 Load LoadText(const QString& path, QByteArray& text) {
-    QFile file(path);
-    if (!file.exists())
+    const QFileInfo info(path);
+    if (!info.exists())
         return Load::Missing;
+    if (!info.isFile() || info.size() > kSettingsMaxFile)
+        return Load::Unusable;
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Load::Unreadable;
-    text = file.readAll();
-    return file.error() == QFileDevice::NoError ? Load::Ok : Load::Unreadable;
+        return Load::Unusable;
+    // Bounded again: the file may have grown since it was looked at.
+    text = file.read(kSettingsMaxFile + 1);
+    return file.error() == QFileDevice::NoError && text.size() <= kSettingsMaxFile ? Load::Ok
+                                                                                   : Load::Unusable;
 }
 
 bool SaveText(const QString& path, QByteArrayView text) {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text.data(), text.size()) == text.size() &&
-           file.commit();
+    return ReplaceFile(path, [text](QIODevice& out) {
+        return out.write(text.data(), text.size()) == text.size();
+    });
 }
 
 } // namespace
@@ -59,25 +66,58 @@ QString SettingsFile::PathFor(QByteArrayView key) {
 }
 
 SettingsResult SettingsFile::Open(QByteArrayView key) {
-    m_path[0] = '\0'; // a failed Open leaves a handle that reads nothing and takes no writes
+    // A failed Open leaves a handle that reads nothing and takes no writes.
+    Close();
     const QString path = PathFor(key);
     const QByteArray encoded = QFile::encodeName(path);
     if (path.isEmpty() || encoded.size() >= qsizetype(sizeof m_path))
         return SettingsResult::CannotOpen;
 
-    const QFileInfo info(path);
-    if (info.exists()) {
-        if (!info.isFile())
-            return SettingsResult::CannotOpen;
-    } else if (!QDir().mkpath(info.absolutePath()) || !SaveText(path, kNewFileText)) {
+    QByteArray text;
+    switch (LoadText(path, text)) {
+    case Load::Unusable:
         return SettingsResult::CannotOpen;
+    case Load::Missing:
+        text = kNewFileText.toByteArray();
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !SaveText(path, text))
+            return SettingsResult::CannotOpen;
+        break;
+    case Load::Ok:
+        break;
     }
+    m_document = SettingsDocument::Parse(text);
     std::memcpy(m_path, encoded.constData(), encoded.size() + 1);
     return SettingsResult::Ok;
 }
 
-void SettingsFile::Close() {
+SettingsResult SettingsFile::Close() {
+    if (m_path[0] == '\0')
+        return SettingsResult::NotOpen;
+    SettingsResult result = SettingsResult::Ok;
+    if (!m_written.isEmpty()) {
+        // Into the file as it is now, so that lines a user added meanwhile stay.
+        QByteArray text;
+        switch (LoadText(Path(), text)) {
+        case Load::Unusable:
+            result = SettingsResult::ReadError;
+            break;
+        case Load::Missing: // removed since Open: start it again
+            text = kNewFileText.toByteArray();
+            [[fallthrough]];
+        case Load::Ok: {
+            SettingsDocument document = SettingsDocument::Parse(text);
+            for (const SettingsEntry& entry : m_written)
+                document.Set(entry.name, entry.value);
+            if (!SaveText(Path(), document.Serialize()))
+                result = SettingsResult::WriteError;
+            break;
+        }
+        }
+    }
     m_path[0] = '\0';
+    m_document = {};
+    m_written.clear();
+    return result;
 }
 
 QString SettingsFile::Path() const {
@@ -85,10 +125,9 @@ QString SettingsFile::Path() const {
 }
 
 std::optional<SettingsValue> SettingsFile::Read(QByteArrayView name) const {
-    QByteArray text;
-    if (m_path[0] == '\0' || LoadText(Path(), text) != Load::Ok)
+    if (m_path[0] == '\0')
         return std::nullopt;
-    return SettingsDocument::Parse(text).Find(name);
+    return m_document.Find(name);
 }
 
 std::optional<QByteArray> SettingsFile::Value(QByteArrayView name) const {
@@ -108,22 +147,12 @@ std::optional<QByteArray> SettingsFile::Text(QByteArrayView name) const {
     return data;
 }
 
-SettingsResult SettingsFile::Write(QByteArrayView name, const SettingsValue& value) const {
+SettingsResult SettingsFile::Write(QByteArrayView name, const SettingsValue& value) {
     if (m_path[0] == '\0')
         return SettingsResult::NotOpen;
     if (value.data.size() > kSettingsMaxData)
         return SettingsResult::TooLong;
-    QByteArray text;
-    switch (LoadText(Path(), text)) {
-    case Load::Unreadable:
-        return SettingsResult::ReadError;
-    case Load::Missing: // removed since Open: start it again
-        text = kNewFileText.toByteArray();
-        break;
-    case Load::Ok:
-        break;
-    }
-    SettingsDocument document = SettingsDocument::Parse(text);
-    document.Set(name, value);
-    return SaveText(Path(), document.Serialize()) ? SettingsResult::Ok : SettingsResult::WriteError;
+    m_document.Set(name, value);
+    m_written.append({name.toByteArray(), value});
+    return SettingsResult::Ok;
 }

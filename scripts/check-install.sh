@@ -5,7 +5,8 @@ set -eu
 STAGE=$1
 for f in usr/bin/barscreen usr/bin/barscreen-sim usr/share/applications/barscreen.desktop \
          usr/share/applications/barscreen-sim.desktop \
-         usr/share/icons/hicolor/scalable/apps/barscreen.svg; do
+         usr/share/icons/hicolor/scalable/apps/barscreen.svg \
+         usr/share/icons/hicolor/48x48/apps/barscreen.png; do
     [ -e "$STAGE/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
 HOME_DIR=$(mktemp -d)

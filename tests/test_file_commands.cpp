@@ -3,13 +3,18 @@
 #include "support/QtPrinters.h"
 #include "support/WindowFixture.h"
 
+#include "app/BarScreenApp.h"
 #include "data/QsdFile.h"
 #include "res/Menu.h"
 
 #include <QDir>
 
+#include <csignal>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <vector>
 
 namespace {
@@ -359,6 +364,62 @@ TEST_F(FileCommands, FailedSaveKeepsTheOldFileAndChangesNothing) {
     EXPECT_EQ(w.m_bModified, 1);
     EXPECT_EQ(w.m_bUntitled, 0);
     EXPECT_EQ(ListTexts(w), (std::vector<std::string>{"one", "two", "three"}));
+}
+
+// A chosen name that exists and is no regular file is refused as a folder is: the node
+// stays what it was (as root a device would otherwise be replaced by a regular file).
+TEST_F(FileCommands, SaveAsOntoAPipeOrADeviceIsRefused) {
+    struct Case {
+        const char* name;
+        mode_t type;
+    } cases[] = {{"pipe", S_IFIFO}, {"device", S_IFCHR}, {"folder", S_IFDIR}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = Home() + "/" + c.name;
+        const QByteArray node = QFile::encodeName(target);
+        const int made = c.type == S_IFDIR ? mkdir(node.constData(), 0755)
+                                           : mknod(node.constData(), c.type | 0666, makedev(1, 3));
+        if (made != 0) {
+            EXPECT_EQ(c.type, S_IFCHR) << "only a device node needs root";
+            continue;
+        }
+        prompt.shown.clear();
+        CBarScreenDlg& w = Open();
+        Edit(w, {"unsaved"});
+        prompt.Path(target);
+        EXPECT_FALSE(w.FileSaveAs());
+        ASSERT_EQ(prompt.shown.size(), 2u);
+        EXPECT_EQ(prompt.shown[1].kind, Prompt::Failure);
+        EXPECT_EQ(prompt.shown[1].text, "保存文件 [" + target + "] 失败!");
+        EXPECT_EQ(w.m_bModified, 1);
+        struct stat after {};
+        ASSERT_EQ(lstat(node.constData(), &after), 0);
+        EXPECT_EQ(after.st_mode & S_IFMT, c.type);
+    }
+}
+
+// Started from a shell with a file size limit (SIGXFSZ at its default, which ends the
+// process), the program still lives through a save past the limit: it fails, is reported
+// and the list stays unsaved.
+TEST_F(FileCommands, SaveBeyondAFileSizeLimitFailsAndTheProgramGoesOn) {
+    const QString path = ListFile("a.qsd", {"old"});
+    const auto startAndSave = [&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        CBarScreenApp app([] { return std::unique_ptr<IScreenControl>(); });
+        app.InitInstance(); // without a control the window ends at once, start-up done
+        CBarScreenDlg& w = OpenedOn(path);
+        Edit(w, {"one", "two", "three"});
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 2000;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            std::_Exit(2);
+        const bool saved = w.FileSave();
+        const bool reported = prompt.shown.size() == 1 && prompt.shown[0].kind == Prompt::Failure;
+        std::_Exit(!saved && reported && w.m_bModified == 1 ? 0 : 1);
+    };
+    EXPECT_EXIT(startAndSave(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(FileContents(path), FileImage(7, 160, 1, 0, {Program("old")}));
 }
 
 TEST_F(FileCommands, SaveAsIntoAMissingFolderKeepsTheChosenNameAndTheChanges) {

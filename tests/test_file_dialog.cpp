@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -15,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -151,4 +156,69 @@ TEST_F(FileDialog, SaveAsksBeforeReplacingAFile) {
             .path;
     EXPECT_TRUE(question.contains("b.qsd")) << question.toStdString();
     EXPECT_EQ(path, "");
+}
+
+// Drawing the list reads no file: in /proc a read of kmsg blocks for good, and Qt's own look
+// at each file for its icon and type would hang the program with it.
+TEST_F(FileDialog, ListsAFolderWithoutReadingItsFiles) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root may read /proc/kmsg, the file whose reading blocks";
+    if (!QFileInfo::exists(QStringLiteral("/proc/kmsg")))
+        GTEST_SKIP() << "no /proc/kmsg";
+    // A hang is reported as such rather than waited out.
+    std::signal(SIGALRM, [](int) {
+        constexpr char kHung[] = "the file dialog hung on a file in /proc\n";
+        (void)!write(2, kHung, sizeof kHung - 1);
+        _exit(1);
+    });
+    alarm(60);
+    QString kmsgType;
+    WhenOnTop<QFileDialog>([&](QFileDialog* d) {
+        ChooseFilter(d, 1);
+        EXPECT_TRUE(Listed(d).contains("kmsg"));
+        auto* model = d->findChild<QFileSystemModel*>();
+        kmsgType = model->type(model->index(QStringLiteral("/proc/kmsg")));
+        d->reject();
+    });
+    prompt.Ask({Prompt::OpenFile, kOpenFilter, {}, QStringLiteral("/proc"), {}});
+    alarm(0);
+    std::signal(SIGALRM, SIG_DFL);
+    EXPECT_FALSE(kmsgType.isEmpty()) << "its type is found from its name";
+}
+
+// The same anywhere, without root: the dialog opens none of the files it lists (inotify
+// reports every open in the folder), also those whose names leave their type open.
+TEST_F(FileDialog, OpensNoFileItLists) {
+    for (const char* name : {"notes", "data.1"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\necho\n");
+    }
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_OPEN), 0);
+    QStringList types;
+    WhenOnTop<QFileDialog>([&](QFileDialog* d) {
+        ChooseFilter(d, 1);
+        auto* model = d->findChild<QFileSystemModel*>();
+        for (const QString& name : Listed(d))
+            types << model->type(model->index(dir.filePath(name)));
+        d->reject();
+    });
+    prompt.Ask({Prompt::OpenFile, kOpenFilter, {}, dir.path(), {}});
+
+    QStringList opened;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;) {
+        for (char* at = events; at < events + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0) // a file in the folder; the folder itself has no name
+                opened << QString::fromUtf8(event->name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    close(watch);
+    EXPECT_EQ(types.size(), 6);
+    EXPECT_FALSE(types.contains(QString())) << "every file has its type";
+    EXPECT_EQ(opened, QStringList());
 }

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGroupBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -280,6 +281,27 @@ TEST_F(MainWindow, AboutBoxFromTheHelpMenuShowsTheVersionAndEndsWithEnterOrEscap
         EXPECT_EQ(caption, "关于");
         EXPECT_EQ(texts, QStringList({"条屏管理系统 1.20"}));
     }
+}
+
+// The icon is drawn with the image formats every Qt has: no plugin makes it appear.
+TEST_F(MainWindow, IconShowsAsTheWindowsIconAndInTheAboutBox) {
+    const auto drawn = [](const QImage& image) {
+        return !image.isNull() && qAlpha(image.pixel(image.width() / 2, image.height() / 2)) == 255;
+    };
+    CBarScreenDlg& w = Open();
+    for (int size : {16, 32, 48})
+        EXPECT_TRUE(drawn(w.windowIcon().pixmap(size).toImage())) << size;
+    QImage inAbout;
+    QTimer::singleShot(0, &w, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        for (QLabel* l : box->findChildren<QLabel*>())
+            if (!l->pixmap().isNull())
+                inAbout = l->pixmap().toImage();
+        box->close();
+    });
+    w.OnCommand(32777);
+    EXPECT_TRUE(drawn(inAbout));
 }
 
 TEST_F(MainWindow, MissingControlEndsTheWindowAtOnceWithMinusOne) {

@@ -1,9 +1,11 @@
 #include "app/RegSettings.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsFormat.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -183,8 +185,6 @@ TEST_F(SettingsTest, WritesHaveFixedSizesAndReadBack) {
               (SettingsValue{SettingsType::Sz, Padded("/srv/\xE7\x94\xB2 data", 256)}));
     EXPECT_EQ(reg.m_hKey.Read("CommPort"),
               (SettingsValue{SettingsType::Sz, Padded("4294967295", 20)}));
-    EXPECT_TRUE(ReadFile().contains("\nWorkPath = \"/srv/\xE7\x94\xB2 data\" size 256\n"));
-    EXPECT_TRUE(ReadFile().contains("\nCommPort = \"4294967295\" size 20\n"));
 
     char back[256] = "old";
     EXPECT_EQ(reg.GetString("WorkPath", back), SettingsResult::Ok);
@@ -197,6 +197,11 @@ TEST_F(SettingsTest, WritesHaveFixedSizesAndReadBack) {
     std::fill(std::begin(full), std::end(full), 'f');
     reg.SetString("LastFile", full);
     EXPECT_EQ(reg.m_hKey.Value("LastFile"), QByteArray(256, 'f'));
+
+    EXPECT_EQ(reg.Close(), SettingsResult::Ok);
+    EXPECT_TRUE(ReadFile().contains("\nWorkPath = \"/srv/\xE7\x94\xB2 data\" size 256\n"));
+    EXPECT_TRUE(ReadFile().contains("\nCommPort = \"4294967295\" size 20\n"));
+    EXPECT_TRUE(ReadFile().contains("\nLastFile = \"" + QByteArray(256, 'f') + "\" size 256\n"));
 }
 
 TEST_F(SettingsTest, WritesOnAClosedKeyDoNothing) {
@@ -233,24 +238,25 @@ TEST_F(SettingsTest, WriteKeepsEveryOtherLine) {
     reg.SetUInt("CommPort", 6);
     const char work[256] = "/srv/w";
     reg.SetString("WorkPath", work);
+    EXPECT_EQ(reg.m_hKey.Text("Com1"), "/dev/ttyUSB0");
+    EXPECT_EQ(reg.m_hKey.Text("BaudRate"), "19200");
+    EXPECT_EQ(reg.m_hKey.Text("Com2"), std::nullopt);
+    EXPECT_EQ(reg.GetUInt("CommPort", 1), 6u);
+    reg.Close();
 
     // CommPort is replaced where it stood, WorkPath added at the end, the rest untouched.
     QByteArray expected = head;
     expected.replace("CommPort = \"2\" size 20", "CommPort = \"6\" size 20");
     EXPECT_EQ(ReadFile(), expected + tail + "WorkPath = \"/srv/w\" size 256\n");
-    EXPECT_EQ(reg.m_hKey.Text("Com1"), "/dev/ttyUSB0");
-    EXPECT_EQ(reg.m_hKey.Text("BaudRate"), "19200");
-    EXPECT_EQ(reg.m_hKey.Text("Com2"), std::nullopt);
-    EXPECT_EQ(reg.GetUInt("CommPort", 1), 6u);
 }
 
-TEST_F(SettingsTest, UnreadableFileIsNeverReplaced) {
+TEST_F(SettingsTest, FileThatBecameUnreadableIsNeverReplaced) {
     SettingsFile file;
     ASSERT_EQ(file.Open("Wendrell"), SettingsResult::Ok);
+    EXPECT_EQ(file.Write("CommPort", {SettingsType::Sz, "3"}), SettingsResult::Ok);
     ASSERT_TRUE(QFile::remove(FilePath()));
     ASSERT_TRUE(QDir().mkdir(FilePath())); // stands for any file that cannot be read
-    EXPECT_EQ(file.Write("CommPort", {SettingsType::Sz, "3"}), SettingsResult::ReadError);
-    EXPECT_EQ(file.Value("CommPort"), std::nullopt);
+    EXPECT_EQ(file.Close(), SettingsResult::ReadError);
     EXPECT_TRUE(QFileInfo(FilePath()).isDir());
 }
 
@@ -258,9 +264,113 @@ TEST_F(SettingsTest, FileRemovedAfterOpenIsStartedAgain) {
     SettingsFile file;
     ASSERT_EQ(file.Open("Wendrell"), SettingsResult::Ok);
     ASSERT_TRUE(QFile::remove(FilePath()));
-    EXPECT_EQ(file.Read("CommPort"), std::nullopt);
     EXPECT_EQ(file.Write("CommPort", {SettingsType::Sz, Padded("3", 20)}), SettingsResult::Ok);
+    EXPECT_EQ(file.Close(), SettingsResult::Ok);
+    EXPECT_TRUE(ReadFile().startsWith("# "));
+    ASSERT_EQ(file.Open("Wendrell"), SettingsResult::Ok);
     EXPECT_EQ(file.Value("CommPort"), Padded("3", 20));
+}
+
+// Start-up reads the file once; closing writes it once, into the file as it then stands.
+TEST_F(SettingsTest, ReadOnceAtOpenAndWrittenOnceAtClose) {
+    WriteFile("CommPort = \"4\"\n");
+    CRegSettings reg;
+    ASSERT_EQ(reg.Open("Wendrell"), SettingsResult::Ok);
+    // The user edits the file while the program runs.
+    WriteFile("# mine\nCom1 = \"/dev/ttyUSB0\"\nCommPort = \"7\"\n");
+    EXPECT_EQ(reg.GetUInt("CommPort", 1), 4u);
+    EXPECT_EQ(reg.m_hKey.Text("Com1"), std::nullopt);
+
+    const char work[256] = "/srv/w";
+    reg.SetString("WorkPath", work);
+    reg.SetUInt("CommPort", 5);
+    EXPECT_EQ(ReadFile(), "# mine\nCom1 = \"/dev/ttyUSB0\"\nCommPort = \"7\"\n")
+        << "nothing is written before Close";
+    EXPECT_EQ(reg.Close(), SettingsResult::Ok);
+    EXPECT_EQ(ReadFile(), "# mine\nCom1 = \"/dev/ttyUSB0\"\nCommPort = \"5\" size 20\n"
+                          "WorkPath = \"/srv/w\" size 256\n");
+}
+
+TEST_F(SettingsTest, FileLargerThanOneMebibyteIsNoSettingsFile) {
+    const QByteArray head = "CommPort = \"3\"\n#";
+    struct Case {
+        qsizetype size;
+        std::uint16_t commPort;
+        bool rewritten;
+    } cases[] = {{kSettingsMaxFile, 3, true}, {kSettingsMaxFile + 1, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        const QByteArray text = head + QByteArray(c.size - head.size() - 1, 'x') + "\n";
+        WriteFile(text);
+        CRegSettings reg;
+        EXPECT_EQ(reg.Open("Wendrell") == SettingsResult::Ok, c.rewritten);
+        EXPECT_EQ(reg.GetUInt("CommPort", 1), c.commPort);
+        reg.SetUInt("CommPort", 6);
+        reg.Close();
+        EXPECT_EQ(ReadFile() == text, !c.rewritten);
+    }
+}
+
+// A full disk (here a file size limit) fails the write; the old file stays byte for byte,
+// and a first start creates no empty file.
+TEST_F(SettingsTest, FailedWriteNeverReplacesTheFile) {
+    const QByteArray mine = "# my ports\nCom1 = \"/dev/ttyUSB0\"\nCommPort = \"2\" size 20\n";
+    for (const bool existing : {true, false}) {
+        SCOPED_TRACE(existing ? "existing file" : "first start");
+        QFile::remove(FilePath());
+        if (existing)
+            WriteFile(mine);
+        SettingsResult opened, closed;
+        {
+            FileSizeLimit fullDisk(40);
+            ASSERT_TRUE(fullDisk.Active());
+            CRegSettings reg;
+            opened = reg.Open("Wendrell");
+            const char work[256] = "/srv/w";
+            reg.SetString("WorkPath", work);
+            reg.SetUInt("CommPort", 6);
+            closed = reg.Close();
+        }
+        EXPECT_EQ(opened, existing ? SettingsResult::Ok : SettingsResult::CannotOpen);
+        EXPECT_EQ(closed, existing ? SettingsResult::WriteError : SettingsResult::NotOpen);
+        EXPECT_EQ(QFile::exists(FilePath()), existing);
+        EXPECT_EQ(ReadFile(), existing ? mine : QByteArray());
+        EXPECT_EQ(QDir(m_home.path() + "/Korvo").entryList(QDir::Files | QDir::Hidden),
+                  existing ? QStringList{"Wendrell.conf"} : QStringList{})
+            << "no temporary left";
+    }
+}
+
+// A settings file kept elsewhere through a link (as dotfile managers do) is written through
+// the link, by the same writer: the link stays, and a failed write leaves its target whole.
+TEST_F(SettingsTest, LinkedFileIsWrittenThroughTheLink) {
+    const QString target = m_home.path() + "/dotfiles/Wendrell.conf";
+    ASSERT_TRUE(QDir().mkpath(m_home.path() + "/dotfiles"));
+    ASSERT_TRUE(QDir().mkpath(m_home.path() + "/Korvo"));
+    const QByteArray mine = "# kept in git\nCom1 = \"/dev/ttyUSB0\"\n";
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(mine);
+    }
+    ASSERT_TRUE(QFile::link(target, FilePath()));
+    const auto closeWithPort = [](unsigned port) {
+        CRegSettings reg;
+        reg.Open("Wendrell");
+        reg.SetUInt("CommPort", port);
+        return reg.Close();
+    };
+    {
+        FileSizeLimit fullDisk(20);
+        ASSERT_TRUE(fullDisk.Active());
+        EXPECT_EQ(closeWithPort(3), SettingsResult::WriteError);
+    }
+    EXPECT_EQ(ReadFile(), mine);
+    EXPECT_EQ(closeWithPort(4), SettingsResult::Ok);
+    EXPECT_EQ(QFileInfo(FilePath()).symLinkTarget(), target);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), mine + "CommPort = \"4\" size 20\n");
 }
 
 // The text form on its own.

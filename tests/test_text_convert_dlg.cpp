@@ -221,6 +221,20 @@ TEST_F(TextConvertDialog, ChoosingAFileShowsTheOpeningValuesAgain) {
     EXPECT_FALSE(QFile::exists(FilePath("a.qsd")));
 }
 
+TEST_F(TextConvertDialog, LaterChoiceStartsInTheFolderOfTheTextFile) {
+    ASSERT_TRUE(QDir(files.path()).mkdir("texts"));
+    PutFile(FilePath("texts/a.txt"), "x");
+    RunCommand([&](CTextConvertDlg& d) {
+        prompt.Path(FilePath("texts/a.txt"));
+        Click(d, 1032);
+        Click(d, 1032); // cancelled
+        Click(d, 1035);
+    });
+    ASSERT_EQ(prompt.shown.size(), 2u);
+    EXPECT_EQ(prompt.shown[0].folder, files.path()) << "the first: the working folder";
+    EXPECT_EQ(prompt.shown[1].folder, FilePath("texts"));
+}
+
 TEST_F(TextConvertDialog, TextFileThatCannotBeOpenedTurnsConvertOff) {
     RunCommand([&](CTextConvertDlg& d) {
         BrowseAndConvert(d, FilePath("missing.txt"));
@@ -347,6 +361,35 @@ TEST_F(TextConvertDialog, NoToTheFinalQuestionLeavesTheMainWindowAsItWas) {
     EXPECT_TRUE(QFile::exists(FilePath("news.qsd")));
     EXPECT_TRUE(WindowState(*win) == before);
     EXPECT_TRUE(control.log.empty());
+}
+
+// The window's list came from the file that the conversion then replaced and did not open:
+// that list is saved nowhere any more, so it counts as modified.
+TEST_F(TextConvertDialog, ReplacingTheWindowsOwnFileLeavesItsListUnsaved) {
+    PutFile(FilePath("news.txt"), "new text\n");
+    struct Case {
+        const char* what;
+        std::vector<bool> answers; // replace?, then open?
+        int modified;
+    } cases[] = {{"replaced, not opened", {true, false}, 1}, {"kept", {false}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutFile(FilePath("news.qsd"), FileImage(0, 128, 0, 0, {}));
+        win->m_bModified = 0;
+        prompt.Path(FilePath("news.qsd"));
+        win->OnCommand(32772); // 打开
+        ASSERT_EQ(win->m_bUntitled, 0);
+        ASSERT_EQ(win->m_bModified, 0);
+        RunCommand([&](CTextConvertDlg& d) {
+            prompt.Path(FilePath("news.txt"));
+            Click(d, 1032);
+            for (bool yes : c.answers)
+                prompt.replies.push_back({yes, {}});
+            Click(d, 1034);
+        });
+        EXPECT_EQ(win->m_bModified, c.modified);
+        EXPECT_EQ(QFile::decodeName(win->m_szFilePath), FilePath("news.qsd"));
+    }
 }
 
 TEST_F(TextConvertDialog, EveryOtherWayOutIsNoAction) {

@@ -2,6 +2,7 @@
 
 #include "platform/UserPrompt.h"
 #include "res/Strings.h"
+#include "tools/OutputPath.h"
 #include "tools/TextConvertDlg.h"
 
 #include <cstring>
@@ -24,8 +25,13 @@ void CBarScreenDlg::OnTextConvert() {
     dlg.m_nDelayIndex = m_cbDelay.GetCurSel();
     dlg.m_bDateFlag = m_bDateTime;
     dlg.m_nColourIndex = m_nColour;
-    if (dlg.DoModal() != CTextConvertDlg::kResultOpen)
+    if (dlg.DoModal() != CTextConvertDlg::kResultOpen) {
+        // The list's own file was replaced by the conversion: the list is saved nowhere now,
+        // so closing, New and Open ask first.
+        if (dlg.m_bConverted && !m_bUntitled && textconv::IsSameFile(m_szFilePath, dlg.m_szOutPath))
+            m_bModified = 1;
         return;
+    }
 
     // The new file ends a run under way: its port must not stay open.
     AbandonRun();

@@ -115,8 +115,11 @@ bool CTextConvertDlg::UpdateData(bool saveAndValidate) {
 }
 
 void CTextConvertDlg::OnBrowse() {
-    const QString chosen = ChooseOpenPath(m_prompt, QString::fromUtf8(str::kTextFilter),
-                                          QFile::decodeName(Bytes(m_szOutPath)));
+    // Once a text file has been chosen, m_szOutPath names its data file, no folder: a later
+    // choice starts beside that text file.
+    const QString folder = m_strTextFile.isEmpty() ? QFile::decodeName(Bytes(m_szOutPath))
+                                                   : QFileInfo(m_strTextFile).path();
+    const QString chosen = ChooseOpenPath(m_prompt, QString::fromUtf8(str::kTextFilter), folder);
     if (chosen.isEmpty())
         return;
     // A path is refused whole rather than cut: a cut path would name another file.
@@ -174,6 +177,7 @@ void CTextConvertDlg::OnConvert() {
         ShowFailure(m_prompt, WithPath(str::kCreateFailed, outPath), caption);
         return;
     }
+    m_bConverted = 1;
 
     const bool open = AskYesNo(m_prompt, WithPath(str::kConvertDone, outPath), caption);
     done(open ? kResultOpen : kResultNoAction);

@@ -40,6 +40,7 @@ public:
     int m_nSpeedIndex = -1;             // list 1009
     int m_bDateFlag = 0;                // check box 1012
     PathField m_szOutPath;              // where the chooser starts, then the data file to write
+    int m_bConverted = 0;               // 1 once the data file m_szOutPath has been written
 
     bool OnInitDialog();
     void DoDataExchange(bool saveAndValidate);
