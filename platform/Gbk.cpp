@@ -105,9 +105,14 @@ std::string EncodeUtf8(std::string_view utf8, char replacement) {
     std::string out;
     out.reserve(utf8.size());
     std::size_t run = 0; // start of the valid bytes not yet converted
+    // Not QString::fromUtf8, which drops a U+FEFF at the start of the bytes.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
     auto flush = [&](std::size_t end) {
         if (end > run)
-            out += Encode(QString::fromUtf8(utf8.data() + run, qsizetype(end - run)), replacement);
+            out += Encode(
+                QString(decoder.decode(QByteArrayView(utf8.data() + run, qsizetype(end - run)))),
+                replacement);
     };
     for (std::size_t i = 0; i < utf8.size();) {
         if (static_cast<unsigned char>(utf8[i]) < 0x80) {

@@ -17,6 +17,7 @@ TEST(Gbk, CharacterWithoutGbkFormIsLeftOutOrReplaced) {
     EXPECT_FALSE(gbk::CanEncode(U'😀'));
     EXPECT_TRUE(gbk::CanEncode(U'甲'));
     EXPECT_EQ(gbk::EncodeUtf8("x\xFFy", '?'), "x?y");
+    EXPECT_EQ(gbk::EncodeUtf8("\xEF\xBB\xBFy", '?'), "?y") << "U+FEFF is a character here";
 }
 
 TEST(Gbk, CutDoubleByteCharacterDecodesAsReplacement) {
