@@ -14,19 +14,33 @@
 #include <QSignalBlocker>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace {
 
-// `text` without the characters that have no GBK form, nor zeros, which would end the
-// record's text there; `pos`, a position in `text`, is moved back over what was left out
-// in front of it.
-QString KeepGbk(const QString& text, int& pos) {
+// What the user puts into the edit, typed, pasted, dropped or from an input method. A paste
+// keeps what comes before its first line break, as in a Windows single-line edit; control
+// characters and characters without a GBK form are left out, so that no byte below 32 reaches
+// a record from the edit. `pos`, the caret after the inserted text, moves back over what was
+// left out in front of it. The edit's own text never holds a line break or a control
+// character (a record's control bytes show as placeholders), so what goes came with the
+// insertion.
+QString TakeInput(const QString& text, int& pos) {
+    QString input = text;
+    qsizetype lineBreak = 0;
+    while (lineBreak < input.size() && input[lineBreak] != u'\r' && input[lineBreak] != u'\n')
+        ++lineBreak;
+    if (lineBreak < input.size()) {
+        input.remove(lineBreak, (lineBreak < pos ? pos : input.size()) - lineBreak);
+        pos = std::min(pos, static_cast<int>(lineBreak));
+    }
     QString kept;
-    kept.reserve(text.size());
+    kept.reserve(input.size());
     int newPos = pos;
     int index = 0;
-    for (char32_t cp : text.toUcs4()) {
+    for (char32_t cp : input.toUcs4()) {
         const int units = cp > 0xFFFF ? 2 : 1;
-        if (cp != 0 && gbk::CanEncode(cp))
+        if (cp >= 0x20 && (gbk::CanEncode(cp) || gbk::IsPlaceholder(cp)))
             kept += QString::fromUcs4(&cp, 1);
         else if (index < pos)
             newPos -= units;
@@ -36,13 +50,12 @@ QString KeepGbk(const QString& text, int& pos) {
     return kept;
 }
 
-// Leaves out every character that has no GBK form, wherever it comes from (typing,
-// pasting, input methods), and keeps the cursor after what was taken.
-class GbkOnlyValidator : public QValidator {
+// Every change of the edit's text passes here.
+class InputFilter : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int& pos) const override {
-        input = KeepGbk(input, pos);
+        input = TakeInput(input, pos);
         return Acceptable;
     }
 };
@@ -188,7 +201,7 @@ bool CComboBox::IsWindowEnabled() const {
 void CEdit::Attach(QLineEdit* edit, std::function<void()> onChange) {
     m_edit = edit;
     m_onChange = std::move(onChange);
-    m_edit->setValidator(new GbkOnlyValidator(m_edit));
+    m_edit->setValidator(new InputFilter(m_edit));
     m_edit->installEventFilter(new SelectionKeeper(m_edit));
     m_lastText = m_edit->text();
     QObject::connect(m_edit, &QLineEdit::textChanged, m_edit, [this](const QString& text) {
@@ -202,23 +215,26 @@ void CEdit::Attach(QLineEdit* edit, std::function<void()> onChange) {
 }
 
 void CEdit::SetWindowText(std::string_view gbkText) {
-    int end = 0;
-    const QString text = KeepGbk(gbk::Decode(gbkText), end);
+    const QString text = gbk::DecodeExact(gbkText);
     if (text == m_edit->text()) {
         // QLineEdit stays silent when the text is unchanged; Windows still notifies.
+        m_edit->setCursorPosition(0);
         if (m_onChange)
             m_onChange();
         return;
     }
     m_edit->setText(text);
+    // Qt leaves the caret at the end; a Windows edit puts it at the start.
+    m_edit->setCursorPosition(0);
 }
 
 std::string CEdit::GetWindowText() const {
-    return gbk::Encode(m_edit->text());
+    return gbk::EncodeExact(m_edit->text());
 }
 
 int CEdit::BytePosition(int charPosition) const {
-    return static_cast<int>(gbk::Encode(QStringView(m_edit->text()).left(charPosition)).size());
+    return static_cast<int>(
+        gbk::EncodeExact(QStringView(m_edit->text()).left(charPosition)).size());
 }
 
 int CEdit::CharPosition(int bytePosition) const {
@@ -226,7 +242,7 @@ int CEdit::CharPosition(int bytePosition) const {
     int bytes = 0;
     int i = 0;
     while (i < text.size() && bytes < bytePosition) {
-        bytes += static_cast<int>(gbk::Encode(QStringView(text).mid(i, 1)).size());
+        bytes += static_cast<int>(gbk::EncodeExact(QStringView(text).mid(i, 1)).size());
         ++i;
     }
     return i;

@@ -57,8 +57,10 @@ private:
 };
 
 // A one-line edit of GBK text: the logic sees bytes and byte positions (a Chinese character
-// takes two), the user sees characters. Characters without a GBK form are not taken in, nor
-// zeros.
+// takes two), the user sees characters, and the bytes set come back as they were (see
+// gbk::DecodeExact). Setting the text puts the caret at the start. What the user puts in
+// stops at its first line break; control characters and characters without a GBK form are
+// not taken in.
 class CEdit {
 public:
     void Attach(QLineEdit* edit, std::function<void()> onChange);

@@ -1,106 +1,174 @@
 #include "platform/Gbk.h"
 
-#include <QByteArray>
+#include "platform/Utf8.h"
 
-#include <cerrno>
-#include <iconv.h>
+#include <QByteArray>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 namespace gbk {
 namespace {
 
-// One converter per direction and thread; iconv_t carries shift state between calls.
-class Converter {
+// Qt's converter of the Windows code page (ICU-backed on Debian). Unlike glibc's GBK it maps
+// the user-defined areas to the private-use characters U+E000-U+E864, 0x80 to the euro sign
+// and 0xFF to U+F8F5, as Windows does: every byte pair with a valid trail byte is a character.
+constexpr char kCodePage[] = "windows-936";
+
+// The edit's placeholders are U+F700 plus the byte, clear of the characters of the code page.
+constexpr char32_t kPlaceholderBase = 0xF700;
+
+// A converter that can be used again: Qt 6.4's resetState() leaves an ICU-backed converter's
+// count of invalid characters as it was, so hasError() would stay true for good.
+template <typename Base> class Reusable : public Base {
 public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter() {
-        if (m_cd != reinterpret_cast<iconv_t>(-1))
-            iconv_close(m_cd);
+    Reusable() : Base(kCodePage, QStringConverter::Flag::Stateless) {}
+    Reusable& Cleared() {
+        this->resetState();
+        this->state.invalidChars = 0;
+        return *this;
     }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    // Converts `in`; on a sequence it cannot convert, appends `bad` (if not empty) and
-    // skips `skip(rest)` input bytes.
-    template <typename Skip> std::string Run(std::string_view in, std::string_view bad, Skip skip) {
-        std::string out;
-        if (m_cd == reinterpret_cast<iconv_t>(-1))
-            return out;
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        out.reserve(in.size() + 8);
-        char* src = const_cast<char*>(in.data());
-        std::size_t left = in.size();
-        char chunk[1024];
-        while (left > 0) {
-            char* dst = chunk;
-            std::size_t room = sizeof chunk;
-            std::size_t rc = iconv(m_cd, &src, &left, &dst, &room);
-            out.append(chunk, static_cast<std::size_t>(dst - chunk));
-            if (rc != static_cast<std::size_t>(-1))
-                continue;
-            if (errno == E2BIG)
-                continue;
-            // EILSEQ or EINVAL (a sequence cut at the end): replace and go on.
-            out.append(bad);
-            std::size_t n = skip(std::string_view(src, left));
-            src += n;
-            left -= n;
-        }
-        return out;
-    }
-
-private:
-    iconv_t m_cd;
 };
 
-Converter& ToGbk() {
-    thread_local Converter c("GBK", "UTF-8");
-    return c;
+// One converter per direction and thread, cleared of earlier errors.
+QStringEncoder& Encoder() {
+    thread_local Reusable<QStringEncoder> encoder;
+    return encoder.Cleared();
 }
 
-Converter& FromGbk() {
-    thread_local Converter c("UTF-8", "GBK");
-    return c;
+QStringDecoder& Decoder() {
+    thread_local Reusable<QStringDecoder> decoder;
+    return decoder.Cleared();
 }
 
-// Length of the UTF-8 sequence that starts `rest`, at least 1.
-std::size_t Utf8SequenceLength(std::string_view rest) {
-    auto lead = static_cast<unsigned char>(rest[0]);
-    std::size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    std::size_t i = 1;
-    while (i < n && i < rest.size() && (static_cast<unsigned char>(rest[i]) & 0xC0) == 0x80)
-        ++i;
-    return i;
+std::string ToStd(const QByteArray& bytes) {
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+constexpr bool IsTrailByte(unsigned char byte) {
+    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+
+// Text of `bytes`, where each byte that starts no character, and with `exact` each control
+// byte, becomes `Stand(byte)`; the rest goes through the code page's decoder.
+template <typename Stand> QString DecodeWith(std::string_view bytes, bool exact, Stand stand) {
+    QString out;
+    out.reserve(static_cast<qsizetype>(bytes.size()));
+    std::size_t run = 0; // start of the bytes not yet decoded
+    auto flush = [&](std::size_t end) {
+        if (end > run)
+            out += Decoder().decode(QByteArrayView(bytes.data() + run, qsizetype(end - run)));
+    };
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (IsLeadByte(byte) && i + 1 < bytes.size() &&
+            IsTrailByte(static_cast<unsigned char>(bytes[i + 1]))) {
+            i += 2;
+            continue;
+        }
+        if (!IsLeadByte(byte) && !(exact && byte < 0x20)) {
+            ++i;
+            continue;
+        }
+        flush(i);
+        out += stand(byte);
+        run = ++i;
+    }
+    flush(bytes.size());
+    return out;
 }
 
 } // namespace
 
-std::string EncodeUtf8(std::string_view utf8, char replacement) {
-    std::string_view bad = replacement ? std::string_view(&replacement, 1) : std::string_view();
-    return ToGbk().Run(utf8, bad, Utf8SequenceLength);
+std::string Encode(QStringView text, char replacement) {
+    QStringEncoder& whole = Encoder();
+    const QByteArray bytes = whole.encode(text);
+    if (!whole.hasError())
+        return ToStd(bytes);
+    // Some character has no GBK form: one replacement for each, whatever its length.
+    std::string out;
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const qsizetype n = pair ? 2 : 1;
+        QStringEncoder& encoder = Encoder();
+        const QByteArray bytes = encoder.encode(text.mid(i, n));
+        if (!encoder.hasError())
+            out += ToStd(bytes);
+        else if (replacement)
+            out += replacement;
+        i += n;
+    }
+    return out;
 }
 
-std::string Encode(QStringView text, char replacement) {
-    QByteArray utf8 = text.toUtf8();
-    return EncodeUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                      replacement);
+std::string EncodeUtf8(std::string_view utf8, char replacement) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t run = 0; // start of the valid bytes not yet converted
+    // Not QString::fromUtf8, which drops a U+FEFF at the start of the bytes.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
+    auto flush = [&](std::size_t end) {
+        if (end > run)
+            out += Encode(
+                QString(decoder.decode(QByteArrayView(utf8.data() + run, qsizetype(end - run)))),
+                replacement);
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const utf8::Step step = utf8::Next(utf8.substr(i));
+        if (!step.valid) {
+            flush(i);
+            if (replacement)
+                out += replacement;
+            run = i + step.length;
+        }
+        i += step.length;
+    }
+    flush(utf8.size());
+    return out;
 }
 
 QString Decode(std::string_view bytes) {
-    static constexpr char kReplacement[] = "\xEF\xBF\xBD";
-    std::string utf8 = FromGbk().Run(bytes, kReplacement, [](std::string_view) { return 1; });
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    return DecodeWith(bytes, false, [](unsigned char) { return QChar::ReplacementCharacter; });
+}
+
+QString DecodeExact(std::string_view bytes) {
+    return DecodeWith(bytes, true, [](unsigned char byte) {
+        return QChar(static_cast<char16_t>(kPlaceholderBase + byte));
+    });
+}
+
+std::string EncodeExact(QStringView text) {
+    std::string out;
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!IsPlaceholder(text[i].unicode()))
+            continue;
+        out += Encode(text.mid(run, i - run));
+        out += static_cast<char>(text[i].unicode() - kPlaceholderBase);
+        run = i + 1;
+    }
+    out += Encode(text.mid(run));
+    return out;
+}
+
+bool IsPlaceholder(char32_t codePoint) {
+    const auto byte = static_cast<unsigned char>(codePoint & 0xFF);
+    return (codePoint & ~char32_t(0xFF)) == kPlaceholderBase && (byte < 0x20 || IsLeadByte(byte));
 }
 
 bool CanEncode(char32_t codePoint) {
-    if (codePoint == 0)
+    if (codePoint < 0x80)
         return true;
-    QString s = QString::fromUcs4(&codePoint, 1);
-    QByteArray utf8 = s.toUtf8();
-    if (s.isEmpty() ||
-        (s.size() == 1 && s[0] == QChar::ReplacementCharacter && codePoint != 0xFFFD))
+    if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint < 0xE000))
         return false;
-    return !EncodeUtf8(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())))
-                .empty();
+    QStringEncoder& encoder = Encoder();
+    const QByteArray bytes = encoder.encode(QString::fromUcs4(&codePoint, 1));
+    return !encoder.hasError() && !bytes.isEmpty();
 }
 
 std::size_t SafeCut(std::string_view bytes, std::size_t limit) {

@@ -7,19 +7,28 @@
 #include <string>
 #include <string_view>
 
-// Program text is GBK bytes whatever the locale; this is the one place that converts
-// between those bytes and Qt's strings (through glibc's iconv).
+// Program text is bytes of the system's code page (GBK) whatever the locale; this is the one
+// place that converts between those bytes and Qt's strings.
 namespace gbk {
 
 // GBK bytes of text. A character without a GBK form becomes `replacement`, or is left
 // out when `replacement` is 0.
 std::string Encode(QStringView text, char replacement = 0);
-// The same for UTF-8 bytes. Invalid UTF-8 counts as a character without a GBK form.
+// The same for UTF-8 bytes. Each invalid sequence counts as one character without a GBK form.
 std::string EncodeUtf8(std::string_view utf8, char replacement = 0);
 
-// Text of GBK bytes; a byte that starts no valid character (a cut double-byte character
-// included) shows as U+FFFD.
+// Text of GBK bytes; a byte that starts no character (a cut double-byte character included)
+// shows as U+FFFD.
 QString Decode(std::string_view bytes);
+
+// Text of GBK bytes for editing, one that gives back every byte: a byte that starts no
+// character, and a control byte, shows as a placeholder character of its own, which takes
+// one byte position and encodes back to that byte.
+QString DecodeExact(std::string_view bytes);
+// GBK bytes of such text: placeholders give their bytes, a character without a GBK form is
+// left out.
+std::string EncodeExact(QStringView text);
+bool IsPlaceholder(char32_t codePoint);
 
 // True when the character has a GBK form.
 bool CanEncode(char32_t codePoint);

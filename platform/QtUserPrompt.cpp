@@ -5,9 +5,25 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 namespace {
+
+// A question with Yes and No. Qt's box answers Escape with No; a Windows one has no Escape
+// answer, so that a stray key cannot answer for the user.
+class QuestionBox : public QMessageBox {
+public:
+    QuestionBox(const Prompt& p, QWidget* owner)
+        : QMessageBox(QMessageBox::Question, p.caption, p.text, QMessageBox::Yes | QMessageBox::No,
+                      owner) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!event->matches(QKeySequence::Cancel))
+            QMessageBox::keyPressEvent(event);
+    }
+};
 
 QString RunFileDialog(QWidget* owner, const Prompt& p) {
     CNameIconProvider icons; // outlives the dialog that uses it
@@ -42,8 +58,7 @@ PromptReply CQtUserPrompt::Ask(const Prompt& p) {
     PromptReply reply;
     switch (p.kind) {
     case Prompt::Question: {
-        QMessageBox box(QMessageBox::Question, p.caption, p.text,
-                        QMessageBox::Yes | QMessageBox::No, m_owner);
+        QuestionBox box(p, m_owner);
         reply.yes = box.exec() == QMessageBox::Yes;
         break;
     }

@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include <cstring>
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,10 +81,10 @@ TEST_F(EditorPanel, ShowingAProgramNeverModifiesAndTheFirstKeystrokeIsStored) {
         w.m_bModified = 0;
         EXPECT_EQ(w.m_lbPrograms.GetCurSel(), c.slot);
         ASSERT_EQ(Edit()->text(), c.before);
-        input::Type(Edit(), "字");
-        EXPECT_EQ(TextOf(w.m_slots[c.slot]), c.before + "字");
+        input::Type(Edit(), "字"); // at the start, where showing puts the caret
+        EXPECT_EQ(TextOf(w.m_slots[c.slot]), "字" + c.before);
         EXPECT_EQ(List()->item(c.slot)->text(),
-                  QString::asprintf("%03d:", c.slot + 1) + c.before + "字");
+                  QString::asprintf("%03d:", c.slot + 1) + "字" + c.before);
         EXPECT_EQ(w.m_bModified, 1);
     }
 }
@@ -96,7 +98,7 @@ TEST_F(EditorPanel, TheUserCannotTakeTheSelectionAwayFromTheList) {
     EXPECT_EQ(w.m_lbPrograms.GetCurSel(), 1) << "a click below the lines";
     EXPECT_EQ(Edit()->text(), "二");
     input::Type(Edit(), "!");
-    EXPECT_EQ(TextOf(w.m_slots[1]), "二!");
+    EXPECT_EQ(TextOf(w.m_slots[1]), "!二");
 }
 
 TEST_F(EditorPanel, ShowProgramMapsTheAttributeBytesToTheControls) {
@@ -250,6 +252,7 @@ TEST_F(EditorPanel, ColourRuleColoursTheCaretCellTheRangeAndTheRest) {
 TEST_F(EditorPanel, ColourChosenAtTheEndGoesToWhatIsTypedThere) {
     CBarScreenDlg& w = OpenShown();
     Load({"红字"}, 0);
+    input::Key(Edit(), Qt::Key_End);
     input::Click(w.ColourGroup()->button(1)); // 绿色, caret at the end
     input::Type(Edit(), "尾");
     w.OnTimer();
@@ -276,6 +279,7 @@ TEST_F(EditorPanel, StoredTextStopsAt509BytesWithoutSplittingACharacter) {
         SCOPED_TRACE(c.prefix);
         CBarScreenDlg& w = OpenShown();
         Load({QString(c.prefix, 'a')}, 0);
+        input::Key(Edit(), Qt::Key_End);
         input::Type(Edit(), c.typed);
         const QString all = QString(c.prefix, 'a') + c.typed;
         EXPECT_EQ(Edit()->text(), all);
@@ -323,6 +327,7 @@ TEST_F(EditorPanel, TextIsEditedInGbkBytes) {
     ASSERT_FALSE(gbk::CanEncode(U'한'));
     CBarScreenDlg& w = OpenShown();
     Load({"A"}, 0);
+    input::Key(Edit(), Qt::Key_End);
     input::Type(Edit(), "中b文");
     EXPECT_EQ(w.m_slots[0].TextLength(), 6);
     int lo = -1, hi = -1;
@@ -358,4 +363,144 @@ TEST_F(EditorPanel, TextIsEditedInGbkBytes) {
     EXPECT_TRUE(Edit()->text().startsWith("AXY中P"));
     EXPECT_EQ(TextOf(w.m_slots[0]), Edit()->text());
     EXPECT_EQ(Label(1026), QString::number(w.m_slots[0].TextLength()));
+}
+
+namespace {
+
+// Fills slot 0 with the text bytes and shows it as the selected program.
+void LoadBytes(CBarScreenDlg& w, const std::string& bytes) {
+    for (ProgramRecord& r : w.m_slots)
+        r.Clear();
+    char text[ProgramRecord::kCells] = {};
+    std::memcpy(text, bytes.data(), bytes.size());
+    w.m_slots[0].SetText(text);
+    w.RebuildList(0, 1);
+    w.m_bModified = 0;
+}
+
+std::string StoredText(const ProgramRecord& r) {
+    char text[ProgramRecord::kCells];
+    r.GetText(text);
+    return std::string(text, r.TextLength());
+}
+
+// Where each character of GBK bytes starts: a lead byte with a trail byte after it is one
+// character of two bytes, every other byte one of its own.
+std::vector<int> CharacterStarts(const std::string& bytes) {
+    std::vector<int> starts;
+    for (std::size_t i = 0; i < bytes.size();) {
+        starts.push_back(static_cast<int>(i));
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const auto trail = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+        const bool pair =
+            lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE && trail != 0x7F;
+        i += pair ? 2 : 1;
+    }
+    starts.push_back(static_cast<int>(bytes.size()));
+    return starts;
+}
+
+} // namespace
+
+// Every two-byte code, and bytes that start no character (a lead byte before a byte that is
+// no trail byte or at the end, control bytes), comes back byte for byte through the edit,
+// each character at its byte position; a keystroke at the end stores them all.
+TEST_F(EditorPanel, EveryRecordComesBackByteForByteThroughTheEdit) {
+    std::vector<std::string> texts(1);
+    auto add = [&](const std::string& piece) {
+        if (texts.back().size() + piece.size() > 500)
+            texts.emplace_back();
+        texts.back() += piece;
+    };
+    for (int lead = 0x81; lead <= 0xFE; ++lead)
+        for (int trail = 0x40; trail <= 0xFE; ++trail)
+            if (trail != 0x7F)
+                add({'x', char(lead), char(trail)});
+    for (const char* odd : {"\xA1 ", "\x81\x7F", "\x81\xFF", "\x80", "\xFF", "\xFE\x3F", "\xAA\x0D",
+                            "\x01", "\x1F", "\x09"})
+        add(std::string("y") + odd);
+    texts.push_back("ab\x81"); // a lead byte at the end
+    texts.push_back("\xA1");
+
+    CBarScreenDlg& w = OpenShown();
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text.substr(0, 12)));
+        LoadBytes(w, text);
+        ASSERT_EQ(w.m_edText.GetWindowText(), text);
+        EXPECT_EQ(Label(1026), QString::number(text.size()));
+        const std::vector<int> starts = CharacterStarts(text);
+        ASSERT_EQ(Edit()->text().size() + 1, starts.size());
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            Edit()->setCursorPosition(static_cast<int>(k));
+            int lo = -1, hi = -1;
+            w.m_edText.GetSel(lo, hi);
+            ASSERT_EQ(lo, starts[k]) << "character " << k;
+            w.m_edText.SetSel(0, starts[k]);
+            ASSERT_EQ(Edit()->cursorPosition(), static_cast<int>(k)) << "byte " << starts[k];
+        }
+        input::Key(Edit(), Qt::Key_End);
+        input::Type(Edit(), "!");
+        ASSERT_EQ(StoredText(w.m_slots[0]), text + "!");
+    }
+}
+
+// A user-defined character is one character of two cells: a click before the next one
+// colours that one.
+TEST_F(EditorPanel, ColourGoesToTheCellAfterAUserDefinedCharacter) {
+    CBarScreenDlg& w = OpenShown();
+    LoadBytes(w, "X\xAA\xA1YZ");
+    EXPECT_EQ(Edit()->text().size(), 4);
+    EXPECT_EQ(Label(1026), "5");
+    Edit()->setCursorPosition(2); // before Y
+    input::Click(w.ColourGroup()->button(2));
+    for (int cell = 0; cell < 6; ++cell)
+        EXPECT_EQ(w.m_slots[0].GetCellColour(static_cast<std::uint16_t>(cell)), cell == 3 ? 2 : 0)
+            << cell;
+    input::Key(Edit(), Qt::Key_End);
+    input::Type(Edit(), "!");
+    EXPECT_EQ(StoredText(w.m_slots[0]), "X\xAA\xA1YZ!");
+}
+
+// As in a Windows edit, setting the text puts the caret at 0: a colour chosen right after a
+// program is shown goes to its first character.
+TEST_F(EditorPanel, AfterAProgramIsShownTheCaretStandsAtTheStart) {
+    CBarScreenDlg& w = OpenShown();
+    Load({"AB中", "CDE"}, 0);
+    input::ClickRow(List(), 1);
+    int lo = -1, hi = -1;
+    w.m_edText.GetSel(lo, hi);
+    EXPECT_EQ(std::make_pair(lo, hi), std::make_pair(0, 0));
+    input::Click(w.ColourGroup()->button(1));
+    for (int cell = 0; cell < ProgramRecord::kCells; ++cell)
+        ASSERT_EQ(w.m_slots[1].GetCellColour(static_cast<std::uint16_t>(cell)), cell == 0 ? 1 : 0)
+            << cell;
+}
+
+// A paste keeps what comes before its first line break, as in a Windows single-line edit,
+// and no byte below 32 reaches the record.
+TEST_F(EditorPanel, APasteStopsAtItsFirstLineBreakAndLeavesControlCharactersOut) {
+    struct Case {
+        QString pasted;
+        std::string stored; // pasted between "A" and "B"
+    } cases[] = {
+        {"甲\r\n乙\tB", "A\xBC\xD7"
+                        "B"},
+        {"x\ny", "AxB"},
+        {"p\rq", "ApB"},
+        {"\r\nz", "AB"},
+        {"a\tb", "AabB"},
+        {QString("a") + QChar(0) + "b" + QChar(0x1F), "AabB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        CBarScreenDlg& w = OpenShown();
+        Load({"AB"}, 0);
+        Edit()->setCursorPosition(1);
+        Edit()->insert(c.pasted);
+        EXPECT_EQ(StoredText(w.m_slots[0]), c.stored);
+        EXPECT_EQ(w.m_edText.GetWindowText(), c.stored);
+        int lo = -1, hi = -1;
+        w.m_edText.GetSel(lo, hi);
+        EXPECT_EQ(hi, static_cast<int>(c.stored.size()) - 1) << "the caret after the paste";
+    }
 }

@@ -1,4 +1,5 @@
 #include "platform/QtUserPrompt.h"
+#include "support/ModalWindow.h"
 #include "support/QtPrinters.h"
 
 #include <QApplication>
@@ -26,26 +27,6 @@ namespace {
 
 constexpr char kOpenFilter[] = "VovAve file(*.QSD)|*.qsd|所有文件|*.*||";
 constexpr char kSaveFilter[] = "条屏数据文件(*.QSD)|*.qsd|所有文件|*.*||";
-
-// Runs `action` once the modal window on top is a T (and not `notThis`). After about five
-// seconds it gives up, fails the test and closes whatever is open, so that no test hangs.
-template <class T>
-void WhenOnTop(std::function<void(T*)> action, QWidget* notThis = nullptr, int triesLeft = 250) {
-    QTimer::singleShot(20, [=] {
-        QWidget* top = QApplication::activeModalWidget();
-        if (auto* t = qobject_cast<T*>(top); t && t != notThis && t->isVisible()) {
-            action(t);
-            return;
-        }
-        if (triesLeft > 0) {
-            WhenOnTop<T>(action, notThis, triesLeft - 1);
-            return;
-        }
-        ADD_FAILURE() << "the expected window did not come up";
-        if (top)
-            top->close();
-    });
-}
 
 QStringList FilterTexts(QFileDialog* d) {
     auto* combo = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));

@@ -38,6 +38,7 @@ TEST(Gbk, CharacterWithoutGbkFormIsLeftOutOrReplaced) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(gbk::EncodeUtf8(c.utf8, '?'), c.bytes) << c.utf8;
+    EXPECT_EQ(gbk::EncodeUtf8("\xEF\xBB\xBFy", '?'), "?y") << "U+FEFF is a character here";
 }
 
 TEST(Gbk, CutDoubleByteCharacterDecodesAsReplacement) {
@@ -59,4 +60,16 @@ TEST(Gbk, SafeCutNeverEndsInsideACharacter) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(gbk::SafeCut(c.bytes, c.limit), c.cut) << c.bytes << " " << c.limit;
+}
+
+// The text conversion takes GBK bytes that are also valid UTF-8 below U+0800 as GBK without
+// checking them: every such two-byte sequence must be a GBK character.
+TEST(Gbk, EveryTwoByteUtf8SequenceIsAGbkCharacter) {
+    for (int lead = 0xC2; lead <= 0xDF; ++lead)
+        for (int trail = 0x80; trail <= 0xBF; ++trail) {
+            const char pair[] = {char(lead), char(trail)};
+            const QString text = gbk::Decode(std::string_view(pair, 2));
+            ASSERT_EQ(text.size(), 1) << lead << " " << trail;
+            ASSERT_NE(text[0], QChar::ReplacementCharacter) << lead << " " << trail;
+        }
 }

@@ -126,7 +126,7 @@ TEST(LineReader, BufferedReadingMatchesByteAtATime) {
             const Read r = ReadAll(Bytes(text), chunk);
             ASSERT_EQ(r.lines, expected.lines) << "round " << round << " chunk " << chunk;
             ASSERT_FALSE(r.utf8);
-            ASSERT_LE(r.devicePos, expected.consumed + qint64(chunk));
+            ASSERT_LE(r.devicePos, FurthestRead(expected, chunk));
         }
     }
 }
@@ -152,25 +152,48 @@ TEST(LineReader, Utf8TextGivesTheLinesOfItsGbkTwin) {
     EXPECT_TRUE(ReadAll("\xEF\xBB\xBF\r\n").lines.empty());
 }
 
-TEST(LineReader, Utf8IsDecidedOnTheFirstChunk) {
+// Without a byte-order mark, the bytes the conversion uses decide: valid UTF-8 is UTF-8 when
+// it holds a character from U+0800 up or only characters that have a GBK form; anything else
+// is GBK bytes. Whatever lies beyond the 222nd program does not count, however near.
+TEST(LineReader, EncodingIsDecidedOnTheBytesTheConversionUses) {
     const std::size_t chunk = textconv::TextSource::kDefaultChunk;
-    // A character cut by the first chunk's end still counts as UTF-8.
-    const std::string cut = std::string(chunk - 1, '\n') + "甲";
-    EXPECT_EQ(ReadAll(Bytes(cut)).lines, std::vector<std::string>{G("甲")});
-    // Plain ASCII in the first chunk: what comes later is taken as GBK bytes.
-    const std::string late = std::string(chunk, 'x') + "\n甲";
-    const Read r = ReadAll(Bytes(late));
-    EXPECT_FALSE(r.utf8);
-    EXPECT_EQ(r.lines.back(), "甲");
-    // A sequence that is complete at the first chunk's end is judged, not taken as cut.
-    const std::string invalidAtTheEnd = std::string(chunk - 2, 'a') + "\xC1\xA1" + G("中文");
-    const Read gbk = ReadAll(Bytes(invalidAtTheEnd));
-    EXPECT_FALSE(gbk.utf8);
-    EXPECT_TRUE(gbk.lines.back().ends_with("\xC1\xA1" + G("中文")));
-    // A file shorter than a chunk is whole: a sequence cut by its end is no UTF-8.
-    const Read shortFile = ReadAll("ab\xE4\xB8");
-    EXPECT_FALSE(shortFile.utf8);
-    EXPECT_EQ(shortFile.lines, std::vector<std::string>{"ab\xE4\xB8"});
+    const std::string notice = G("通知 10:30"); // valid UTF-8: U+0368 U+05AA, no GBK forms
+    auto times222 = [](const std::string& line) {
+        std::string text;
+        for (int i = 0; i < 222; ++i)
+            text += line + "\n";
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        bool utf8;
+    } cases[] = {
+        {"GBK that is valid UTF-8", notice, false},
+        {"the same in UTF-8", "通知 10:30", true},
+        {"UTF-8 below U+0800 with GBK forms", "café ×Ω", true},
+        {"UTF-8 Chinese and a character without a GBK form", "中ع\n", true},
+        {"Chinese after the first chunk", std::string(chunk - 1, 'a') + "中文", true},
+        {"one whole chunk cut inside a character", std::string(chunk - 2, 'a') + "\xE4\xB8", false},
+        {"GBK that reads as UTF-8 beyond the first chunk",
+         notice + std::string(chunk + 100, 'x') + "\n" + G("甲"), false},
+        {"UTF-8 programs, then other bytes", times222("中文") + "\xFF\xFE", true},
+        {"GBK programs, then UTF-8 Chinese", times222(notice) + "中", false},
+        {"a character cut by the first chunk's end", std::string(chunk - 1, '\n') + "甲", true},
+        {"a sequence complete at the first chunk's end is judged, not taken as cut",
+         std::string(chunk - 2, 'a') + "\xC1\xA1" + G("中文"), false},
+        {"a short file is whole: a sequence cut by its end is no UTF-8", "ab\xE4\xB8", false},
+    };
+    for (const Case& c : cases) {
+        // The GBK bytes the conversion should see.
+        const std::string gbkText = c.utf8 ? gbk::EncodeUtf8(c.text, '?') : c.text;
+        const std::vector<std::string> expected = ReferenceLines(Bytes(gbkText)).lines;
+        for (std::size_t size : {std::size_t(4), std::size_t(511), chunk}) {
+            const Read r = ReadAll(Bytes(c.text), size);
+            EXPECT_EQ(r.utf8, c.utf8) << c.what << ", chunk " << size;
+            EXPECT_EQ(r.lines, expected) << c.what << ", chunk " << size;
+        }
+    }
 }
 
 TEST(LineReader, RandomUtf8MatchesItsGbkTwin) {
@@ -228,8 +251,8 @@ TEST(LineReader, ReadErrorEndsTheTextAndIsReported) {
     EXPECT_TRUE(source.Failed());
 }
 
-// The file counts as UTF-8 exactly when its first chunk is well-formed UTF-8 by Qt's own
-// decoder, at the edges of the encoding too.
+// Well-formed UTF-8 is told apart as Qt's own decoder tells it, at the edges of the encoding
+// too; a well-formed character then makes the file UTF-8 from U+0800 up or when GBK has it.
 TEST(LineReader, Utf8IsToldApartAtTheEdgesOfTheEncoding) {
     const char* sequences[] = {
         "\xC2\x80",
@@ -252,7 +275,9 @@ TEST(LineReader, Utf8IsToldApartAtTheEdgesOfTheEncoding) {
     for (const char* seq : sequences) {
         const std::string text = std::string("ab ") + seq + " cd\n";
         QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        QString ignored = decoder(QByteArrayView(text.data(), qsizetype(text.size())));
-        EXPECT_EQ(ReadAll(Bytes(text)).utf8, !decoder.hasError()) << text;
+        const QString decoded = decoder(QByteArrayView(text.data(), qsizetype(text.size())));
+        const char32_t cp = decoded.toUcs4().at(3);
+        const bool utf8 = !decoder.hasError() && (cp >= 0x800 || gbk::CanEncode(cp));
+        EXPECT_EQ(ReadAll(Bytes(text)).utf8, utf8) << text;
     }
 }

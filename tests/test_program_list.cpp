@@ -252,7 +252,7 @@ TEST_F(ProgramList, MovingAnEmptyProgramShowsTheProgramSelectedAfterwards) {
     EXPECT_EQ(w.m_lbPrograms.GetCurSel(), 1);
     EXPECT_EQ(Edit()->text(), "乙");
     input::Type(Edit(), "!");
-    EXPECT_EQ(TextOf(w.m_slots[1]), "乙!");
+    EXPECT_EQ(TextOf(w.m_slots[1]), "!乙");
     EXPECT_EQ(TextOf(w.m_slots[3]), "丙") << "no longer listed, still in its slot";
 }
 

@@ -17,9 +17,7 @@ std::uint16_t Low16(int value) {
     return static_cast<std::uint16_t>(value);
 }
 
-} // namespace
-
-int ConvertLines(TextSource& source, const ConvertSettings& settings, ProgramRecord* records) {
+int ReadPrograms(TextSource& source, const ConvertSettings& settings, ProgramRecord* records) {
     LineBuffer line;
     int count = 0;
     while (count < qsd::kMaxPrograms && !source.AtEnd()) {
@@ -36,6 +34,14 @@ int ConvertLines(TextSource& source, const ConvertSettings& settings, ProgramRec
         ++count;
     }
     return count;
+}
+
+} // namespace
+
+int ConvertLines(TextSource& source, const ConvertSettings& settings, ProgramRecord* records) {
+    const int count = ReadPrograms(source, settings, records);
+    // Read as UTF-8, the bytes used may prove to be GBK text: then they are read again.
+    return source.RestartAsGbk() ? ReadPrograms(source, settings, records) : count;
 }
 
 ReadResult ReadTextFile(const char* path, const ConvertSettings& settings, ProgramRecord* records,

@@ -27,7 +27,8 @@ enum class ReadResult {
 
 // Turns the lines of `source` into programs in `records` (room for 222), each cleared and
 // then given the settings' attributes, one colour for all 510 cells and the line as its
-// text; returns the count. Reading stops after the 222nd program; whether a read error
+// text; returns the count. Reading stops after the 222nd program (a text that proves to be
+// GBK after it was read as UTF-8 is read again, `source` starting over); whether a read error
 // ended the text early is `source.Failed()`.
 int ConvertLines(TextSource& source, const ConvertSettings& settings, ProgramRecord* records);
 

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReferenceResult expected = ReferenceLines(gbkText);
     FUZZ_CHECK(expected.lines.size() == static_cast<std::size_t>(count));
     if (!source.IsUtf8())
-        FUZZ_CHECK(file.pos() <= expected.consumed + static_cast<qint64>(chunk));
+        FUZZ_CHECK(file.pos() <= FurthestRead(expected, chunk));
 
     for (int i = 0; i < count; ++i) {
         const ProgramRecord& r = records[i];

@@ -16,6 +16,13 @@ struct ReferenceResult {
     qint64 consumed; // bytes of the text used up to the end of the last line
 };
 
+// How far a reader through a buffer of `chunk` bytes may have read the text: the line rules
+// look one byte past a 509-byte line (does a character at byte 510 go on?), and that byte
+// may start a new buffer.
+inline qint64 FurthestRead(const ReferenceResult& result, std::size_t chunk) {
+    return result.consumed + 1 + static_cast<qint64>(chunk);
+}
+
 inline ReferenceResult ReferenceLines(const QByteArray& gbkText, std::size_t maxLines = 222) {
     QBuffer file;
     file.setData(gbkText);
