@@ -44,20 +44,28 @@ std::vector<ScreenEngine::Reply> ScreenEngine::Receive(const std::uint8_t* data,
                                                        Millis now) {
     std::vector<Reply> replies;
     m_decoder.Feed(data, size);
+    HandleDecoded(now, replies);
+    return replies;
+}
+
+std::vector<ScreenEngine::Reply> ScreenEngine::LineQuiet(Millis now) {
+    std::vector<Reply> replies;
+    // Each frame given up may have hidden a sound one behind it, itself complete or not.
+    while (m_decoder.Pending()) {
+        if (std::optional<frame::Damaged> cut = m_decoder.Expire())
+            HandleDamaged(*cut, now, replies);
+        HandleDecoded(now, replies);
+    }
+    return replies;
+}
+
+void ScreenEngine::HandleDecoded(Millis now, std::vector<Reply>& replies) {
     while (std::optional<frame::Decoder::Event> event = m_decoder.Next()) {
         if (event->frame)
             HandleFrame(*event->frame, now, replies);
         else
             HandleDamaged(*event->damaged, now, replies);
     }
-    return replies;
-}
-
-std::vector<ScreenEngine::Reply> ScreenEngine::LineQuiet(Millis now) {
-    std::vector<Reply> replies;
-    if (std::optional<frame::Damaged> cut = m_decoder.Expire())
-        HandleDamaged(*cut, now, replies);
-    return replies;
 }
 
 BarView ScreenEngine::View(Millis now) {

@@ -27,8 +27,8 @@ public:
 
     // Bytes from the line; returns the replies to send, in order.
     std::vector<Reply> Receive(const std::uint8_t* data, std::size_t size, Millis now);
-    // The line has been quiet for a while: an unfinished frame is given up (and answered
-    // with a NAK when its header was sound).
+    // The line has been quiet for a while: every unfinished frame is given up (and answered
+    // with a NAK "damaged" when its header was sound); frames held behind it are answered.
     std::vector<Reply> LineQuiet(Millis now);
     // True once a frame came after as many as the hang-up fault lets the screen answer.
     bool WantsHangUp() const { return m_hangUp; }
@@ -54,6 +54,8 @@ private:
         QJsonObject args;
     };
 
+    // Answers every frame and damaged header the decoder can read now.
+    void HandleDecoded(Millis now, std::vector<Reply>& replies);
     void HandleFrame(const frame::Frame& f, Millis now, std::vector<Reply>& replies);
     void HandleDamaged(const frame::Damaged& d, Millis now, std::vector<Reply>& replies);
     Outcome Apply(const frame::Frame& f, Millis now);
