@@ -75,8 +75,8 @@ private:
     std::mt19937 m_frameRng;
     std::uniform_real_distribution<double> m_unit{0.0, 1.0};
 
-    // The last frame taken: a frame with its sequence number and CRC within a short time is
-    // a repeat, answered again but not applied again.
+    // The last frame taken (acknowledged): a frame with its sequence number and CRC within a
+    // short time is a repeat, acknowledged again but not applied again.
     struct Last {
         bool valid = false;
         std::uint8_t sequence = 0;
@@ -90,6 +90,7 @@ private:
         bool active = false;
         std::uint8_t command = 0;
         std::optional<std::uint16_t> number;
+        std::uint8_t last = 0; // index of the last part
         std::uint8_t next = 0;
         frame::Bytes image;
     } m_assembly;
