@@ -2,12 +2,14 @@
 
 #include "comm/Requests.h"
 #include "data/ProgramRecord.h"
+#include "res/Strings.h"
 
 #include <QDeadlineTimer>
 #include <QSerialPort>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <poll.h>
 #include <random>
@@ -28,8 +30,18 @@ std::string PortName(std::uint16_t port) {
     return "COM" + std::to_string(port);
 }
 
-const char* RefusalText(std::uint8_t reason) {
-    return reason == frame::kNakUnknownCommand ? "条屏不认识这个命令" : "参数不对";
+// Why the screen refused a frame, from the reason of its NAK. A reason this control does not
+// know (a later screen's, perhaps) is named by its number: resending would not tell what it
+// wants.
+std::string RefusalText(std::uint8_t reason) {
+    char unknown[64];
+    std::snprintf(unknown, sizeof unknown, str::kRefusedUnknownReason, reason);
+    const char* why = reason == frame::kNakUnknownCommand ? str::kRefusedUnknownCommand
+                      : reason == frame::kNakBadArguments ? str::kRefusedBadArguments
+                                                          : unknown;
+    char text[128];
+    std::snprintf(text, sizeof text, str::kRefused, why);
+    return text;
 }
 
 } // namespace
@@ -233,7 +245,7 @@ bool SerialControl::Exchange(frame::Frame& f, int& resends) {
         case Answer::Ack:
             return true;
         case Answer::Refused:
-            return Fail(std::string("条屏拒绝了命令：") + RefusalText(reason) + "。");
+            return Fail(RefusalText(reason));
         case Answer::HungUp:
             return FailHungUp();
         case Answer::LineError:

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -100,6 +101,62 @@ ProgramRecord LargestProgram() {
     }
     return r;
 }
+
+// A screen of the test's own on a pseudo-terminal: it answers every frame the control sends
+// with a reply of code `code` and `payload`, whose first byte it sets to the command answered.
+class ScriptedPeer {
+public:
+    ScriptedPeer(std::uint8_t code, frame::Bytes payload) : m_code(code), m_payload(payload) {
+        std::string error;
+        std::optional<LineDevice> device = OpenPseudoTerminal(error);
+        if (!device) {
+            ADD_FAILURE() << error;
+            return;
+        }
+        m_device = std::move(*device);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~ScriptedPeer() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        CloseLineDevice(m_device);
+    }
+    const std::string& Path() const { return m_device.path; }
+    int Frames() const { return m_frames; }
+
+private:
+    void Run() {
+        frame::Decoder decoder;
+        while (!m_stop) {
+            pollfd pfd{m_device.fd, POLLIN, 0};
+            if (::poll(&pfd, 1, 10) <= 0)
+                continue;
+            std::uint8_t buffer[256];
+            const ssize_t n = ::read(m_device.fd, buffer, sizeof buffer);
+            if (n <= 0)
+                continue;
+            decoder.Feed(buffer, static_cast<std::size_t>(n));
+            while (const auto event = decoder.Next()) {
+                if (!event->frame)
+                    continue;
+                ++m_frames;
+                frame::Frame reply{event->frame->screen, true, event->frame->sequence, m_code,
+                                   m_payload};
+                reply.payload[0] = event->frame->command;
+                const frame::Bytes wire = frame::Encode(reply);
+                [[maybe_unused]] ssize_t written = ::write(m_device.fd, wire.data(), wire.size());
+            }
+        }
+    }
+
+    std::uint8_t m_code;
+    frame::Bytes m_payload;
+    LineDevice m_device;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_frames{0};
+};
 
 template <typename Predicate> bool WaitFor(Predicate done, std::chrono::seconds limit = 10s) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -350,4 +407,35 @@ TEST(SerialControl, NestedOpenSharesThePortAndCloseIsIdempotent) {
     EXPECT_FALSE(link.control->IsPortOpen());
     EXPECT_FALSE(link.control->ResetScreen(0));
     EXPECT_NE(link.control->LastError().find("没有打开"), std::string::npos);
+}
+
+TEST(SerialControl, AnswersBeyondWhatItKnowsAreReadAsTheDocumentSays) {
+    struct Case {
+        const char* what;
+        std::uint8_t code;
+        frame::Bytes payload; // after the command answered
+        const char* error;    // empty: the call succeeds
+    };
+    const Case cases[] = {
+        {"an ACK with more bytes", frame::kAck, {0x01, 0x02}, ""},
+        {"NAK unknown command", frame::kNak, {frame::kNakUnknownCommand}, "条屏不认识这个命令"},
+        {"NAK bad arguments", frame::kNak, {frame::kNakBadArguments, 0x09}, "参数不对"},
+        {"NAK of an unknown reason", frame::kNak, {7}, "条屏拒绝了命令：原因不明（代码 7）。"},
+    };
+    for (const Case& c : cases) {
+        frame::Bytes payload{0};
+        payload.insert(payload.end(), c.payload.begin(), c.payload.end());
+        ScriptedPeer peer(c.code, payload);
+        SerialSettings settings;
+        settings.devices[0] = peer.Path();
+        SerialControl control(settings, NoEnv);
+        ASSERT_TRUE(control.OpenPort(1)) << control.LastError();
+        EXPECT_EQ(control.SetProgramCount(0, 3), *c.error == 0) << c.what;
+        if (*c.error) {
+            EXPECT_NE(control.LastError().find(c.error), std::string::npos)
+                << c.what << ": " << control.LastError();
+        }
+        EXPECT_EQ(peer.Frames(), 1) << c.what << ": sent once";
+        control.ClosePort();
+    }
 }
