@@ -1,5 +1,6 @@
 // The real control against the simulated screen over a pseudo-terminal pair.
 #include "comm/ProgramImage.h"
+#include "comm/Requests.h"
 #include "support/ScreenLink.h"
 
 #include <QCryptographicHash>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -438,4 +440,56 @@ TEST(SerialControl, AnswersBeyondWhatItKnowsAreReadAsTheDocumentSays) {
         EXPECT_EQ(peer.Frames(), 1) << c.what << ": sent once";
         control.ClosePort();
     }
+}
+
+TEST(SerialControl, ScreenHearsTheNextFrameSoonAfterAFlood) {
+    struct Case {
+        const char* what;
+        frame::Bytes flood;
+    };
+    std::mt19937 random(7);
+    frame::Bytes noise(1 << 20);
+    for (std::uint8_t& byte : noise)
+        byte = static_cast<std::uint8_t>(random());
+    frame::Bytes frames;
+    for (int k = 0; frames.size() < (1 << 19); ++k) {
+        frame::Frame f = requests::Parameter(frame::kSendScreenNumber, 0);
+        f.sequence = static_cast<std::uint8_t>(k);
+        const frame::Bytes wire = frame::Encode(f);
+        frames.insert(frames.end(), wire.begin(), wire.end());
+    }
+    const Case cases[] = {{"a megabyte of noise", noise}, {"half a megabyte of frames", frames}};
+
+    ScreenLink link;
+    for (const Case& c : cases) {
+        // A second writer floods the line as fast as it takes the bytes.
+        const int writer = ::open(link.line->Path().c_str(), O_WRONLY | O_NOCTTY);
+        ASSERT_GE(writer, 0);
+        const std::uint64_t lostBefore = link.line->BytesLost();
+        std::atomic<bool> flooding{true};
+        std::thread flood([&] {
+            for (std::size_t at = 0; at < c.flood.size();) {
+                const ssize_t n = ::write(writer, c.flood.data() + at, c.flood.size() - at);
+                if (n <= 0)
+                    break;
+                at += static_cast<std::size_t>(n);
+            }
+            flooding = false;
+        });
+        std::size_t mostBuffered = 0;
+        while (flooding) {
+            mostBuffered = std::max(mostBuffered, link.line->Buffered());
+            std::this_thread::sleep_for(1ms);
+        }
+        flood.join();
+        ::close(writer);
+        // What the screen holds crosses the line in about a quarter of a second at 9600 baud.
+        EXPECT_LE(mostBuffered, ScreenLine::kBufferBytes) << c.what;
+        EXPECT_GT(link.line->BytesLost(), lostBefore + c.flood.size() / 2) << c.what;
+
+        ASSERT_TRUE(link.control->OpenPort(1));
+        EXPECT_TRUE(link.control->ResetScreen(0)) << c.what << ": " << link.control->LastError();
+        link.control->ClosePort();
+    }
+    EXPECT_GT(link.CountLog("overrun", ""), 0);
 }
