@@ -210,6 +210,17 @@ TEST(ProgramImage, MalformedImagesAreRefused) {
     EXPECT_FALSE(program_image::Decode(FromHex("00 00 00 00 02 00 00 41 00 00"))); // a zero
 }
 
+TEST(ProgramImage, PackedColoursIgnoreTheBitsBeyondTheText) {
+    // Colours 2, 1, 0 and, beyond the text, bits that are sent as 0.
+    const auto record = program_image::Decode(FromHex("00 00 00 00 03 00 00 41 42 43 C6"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetCellColour(0), 2);
+    EXPECT_EQ(record->GetCellColour(1), 1);
+    EXPECT_EQ(record->GetCellColour(2), 0);
+    EXPECT_EQ(record->GetCellColour(3), 0);
+    EXPECT_EQ(program_image::Encode(*record).back(), 0x06);
+}
+
 TEST(PortMap, EnvironmentThenSettingsThenTheDefaultDevice) {
     SerialSettings settings;
     settings.devices[1] = "/dev/ttyUSB0";

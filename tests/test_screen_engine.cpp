@@ -75,6 +75,7 @@ public:
         m_now += 5;
         return Answers(engine.Receive(bytes.data(), bytes.size(), m_now));
     }
+    void Wait(Millis ms) { m_now += ms; }
     // The line falls quiet for longer than a frame may pause.
     std::vector<Answer> Quiet() {
         m_now += 31;
@@ -131,6 +132,10 @@ TEST(ScreenEngine, RepeatIsACopyOfTheLastFrameTakenNotOfOneRefused) {
     EXPECT_EQ(screen.LastOutcome(), "refused");
     EXPECT_EQ(screen.Applied(frame::kSetProgramCount), 1);
     EXPECT_EQ(screen.engine.State().count, 5);
+    // Ten seconds on, a frame that matches is a frame of its own.
+    screen.Wait(10000);
+    EXPECT_EQ(screen.Send(countOf5, 10), Answers{Ack(10)});
+    EXPECT_EQ(screen.LastOutcome(), "applied");
 }
 
 TEST(ScreenEngine, PartsBeyondTheLimitsAreRefused) {
@@ -227,4 +232,98 @@ TEST(ScreenEngine, PartsOfAProgramFollowOneAnother) {
     // A part out of order, here the last without the first.
     Screen screen;
     EXPECT_EQ(screen.Send(parts[1], 1), Answers{Nak(1, frame::kNakBadArguments)});
+}
+
+TEST(ScreenEngine, AnswersEachFrameAsTheProtocolSays) {
+    const frame::Bytes program = program_image::Encode(Program("AB"));
+    auto wire = [](frame::Frame f) {
+        f.sequence = 9;
+        return frame::Encode(f);
+    };
+    auto parameter = [&](std::uint8_t command, std::uint16_t value) {
+        return wire(requests::Parameter(command, 0, value));
+    };
+    auto programNumber = [&](std::uint16_t number) { return wire(Part(number, 0, 1, program)); };
+    // Screen 0 with bit 6 of the address set; both checks computed over it.
+    frame::Bytes bit6 = wire(requests::Parameter(frame::kResetScreen, 0));
+    bit6[2] |= 0x40;
+    bit6[6] = frame::Crc8(bit6.data() + 2, 4);
+    const std::uint16_t crc = frame::Crc16(bit6.data() + 2, bit6.size() - 4);
+    bit6[7] = static_cast<std::uint8_t>(crc >> 8);
+    bit6[8] = static_cast<std::uint8_t>(crc & 0xFF);
+    frame::Bytes damaged = wire(requests::Parameter(frame::kSetProgramCount, 0, 3));
+    damaged[7] ^= 0x01;
+    frame::Bytes damagedOther = wire(requests::Parameter(frame::kSetProgramCount, 5, 3));
+    damagedOther[7] ^= 0x01;
+    const frame::Bytes oneByteArgument =
+        wire(frame::Frame{0, false, 0, frame::kSendScreenNumber, {1}});
+
+    struct Case {
+        const char* what;
+        frame::Bytes bytes;
+        Answers answers; // to the bytes, and once the line has gone quiet
+    };
+    const Case cases[] = {
+        {"value 0", parameter(frame::kSendScreenValue, 0), {Ack(9)}},
+        {"value 65535", parameter(frame::kSendScreenValue, 65535), {Ack(9)}},
+        {"count 222", parameter(frame::kSetProgramCount, 222), {Ack(9)}},
+        {"count 223", parameter(frame::kSetProgramCount, 223), {Nak(9, frame::kNakBadArguments)}},
+        {"width 1024", parameter(frame::kSetScreenWidth, 1024), {Ack(9)}},
+        {"width 0", parameter(frame::kSetScreenWidth, 0), {Nak(9, frame::kNakBadArguments)}},
+        {"width 1025", parameter(frame::kSetScreenWidth, 1025), {Nak(9, frame::kNakBadArguments)}},
+        {"an argument where none goes", oneByteArgument, {Nak(9, frame::kNakBadArguments)}},
+        {"an unknown command",
+         wire(frame::Frame{0, false, 0, 0x20, {}}),
+         {Nak(9, frame::kNakUnknownCommand)}},
+        {"program 223", programNumber(223), {Ack(9)}},
+        {"program 222", programNumber(222), {Nak(9, frame::kNakBadArguments)}},
+        {"program 224", programNumber(224), {Nak(9, frame::kNakBadArguments)}},
+        {"a damaged frame", damaged, {Nak(9, frame::kNakDamaged)}},
+        {"a frame cut short",
+         frame::Bytes(damaged.begin(), damaged.end() - 3),
+         {Nak(9, frame::kNakDamaged)}},
+        {"a frame for screen 5", wire(requests::Parameter(frame::kResetScreen, 5)), {}},
+        {"a damaged frame for screen 5", damagedOther, {}},
+        {"a reply", wire(requests::Ack(requests::Parameter(frame::kResetScreen, 0))), {}},
+        {"address bit 6 set", bit6, {}},
+    };
+    for (const Case& c : cases) {
+        Screen screen;
+        Answers answers = screen.Feed(c.bytes);
+        for (const Answer& a : screen.Quiet())
+            answers.push_back(a);
+        EXPECT_EQ(answers, c.answers) << c.what;
+    }
+}
+
+TEST(ScreenEngine, ResetKeepsWhatTheScreenStores) {
+    Screen screen;
+    ASSERT_EQ(screen.Send(Part(3, 0, 1, program_image::Encode(Program("KEEP"))), 1),
+              Answers{Ack(1)});
+    ASSERT_EQ(screen.Send(requests::Parameter(frame::kSetProgramCount, 0, 4), 2), Answers{Ack(2)});
+    ASSERT_EQ(screen.Send(requests::Parameter(frame::kSetScreenWidth, 0, 96), 3), Answers{Ack(3)});
+    ASSERT_EQ(screen.Send(requests::Parameter(frame::kSendScreenValue, 0, 3), 4), Answers{Ack(4)});
+    ASSERT_EQ(screen.Send(requests::Parameter(frame::kResetScreen, 0), 5), Answers{Ack(5)});
+    const ScreenState& s = screen.engine.State();
+    EXPECT_EQ(s.programs[3].TextLength(), 4);
+    EXPECT_EQ(s.count, 4);
+    EXPECT_EQ(s.width, 96);
+    EXPECT_EQ(s.value, 3);
+}
+
+TEST(ScreenEngine, LogCountsPartsFromOne) {
+    Screen screen;
+    const ProgramRecord record = Program(
+        "The quick brown fox jumps over the lazy dog; the quick brown fox jumps over the lazy dog!",
+        9);
+    std::uint8_t sequence = 1;
+    for (const frame::Frame& part : requests::Program(frame::kSendProgram, 0, 7, record)) {
+        ASSERT_EQ(screen.Send(part, sequence), Answers{Ack(sequence)});
+        ++sequence;
+    }
+    QStringList parts;
+    for (const QJsonObject& entry : screen.log)
+        if (entry["event"] == "frame")
+            parts << entry["args"].toObject()["part"].toString();
+    EXPECT_EQ(parts, QStringList({"1/2", "2/2"}));
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <poll.h>
 #include <random>
 #include <sys/stat.h>
@@ -105,10 +106,12 @@ ProgramRecord LargestProgram() {
 }
 
 // A screen of the test's own on a pseudo-terminal: it answers every frame the control sends
-// with a reply of code `code` and `payload`, whose first byte it sets to the command answered.
+// with the reply `answer` makes of it.
 class ScriptedPeer {
 public:
-    ScriptedPeer(std::uint8_t code, frame::Bytes payload) : m_code(code), m_payload(payload) {
+    using Answer = std::function<frame::Frame(const frame::Frame&)>;
+
+    explicit ScriptedPeer(Answer answer) : m_answer(std::move(answer)) {
         std::string error;
         std::optional<LineDevice> device = OpenPseudoTerminal(error);
         if (!device) {
@@ -143,17 +146,13 @@ private:
                 if (!event->frame)
                     continue;
                 ++m_frames;
-                frame::Frame reply{event->frame->screen, true, event->frame->sequence, m_code,
-                                   m_payload};
-                reply.payload[0] = event->frame->command;
-                const frame::Bytes wire = frame::Encode(reply);
+                const frame::Bytes wire = frame::Encode(m_answer(*event->frame));
                 [[maybe_unused]] ssize_t written = ::write(m_device.fd, wire.data(), wire.size());
             }
         }
     }
 
-    std::uint8_t m_code;
-    frame::Bytes m_payload;
+    Answer m_answer;
     LineDevice m_device;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
@@ -411,23 +410,43 @@ TEST(SerialControl, NestedOpenSharesThePortAndCloseIsIdempotent) {
     EXPECT_NE(link.control->LastError().find("没有打开"), std::string::npos);
 }
 
-TEST(SerialControl, AnswersBeyondWhatItKnowsAreReadAsTheDocumentSays) {
+TEST(SerialControl, AnswersAreReadAsTheProtocolSays) {
+    // A reply to `f` of `code`, naming f's command, with `more` after it.
+    auto reply = [](std::uint8_t code, frame::Bytes more) {
+        return [code, more](const frame::Frame& f) {
+            frame::Frame r{f.screen, true, f.sequence, code, {f.command}};
+            r.payload.insert(r.payload.end(), more.begin(), more.end());
+            return r;
+        };
+    };
     struct Case {
         const char* what;
-        std::uint8_t code;
-        frame::Bytes payload; // after the command answered
-        const char* error;    // empty: the call succeeds
+        ScriptedPeer::Answer answer;
+        const char* error; // empty: the call succeeds
+        int frames;        // sent, resends included
     };
+    const int all = 1 + SerialControl::kResends;
     const Case cases[] = {
-        {"an ACK with more bytes", frame::kAck, {0x01, 0x02}, ""},
-        {"NAK unknown command", frame::kNak, {frame::kNakUnknownCommand}, "条屏不认识这个命令"},
-        {"NAK bad arguments", frame::kNak, {frame::kNakBadArguments, 0x09}, "参数不对"},
-        {"NAK of an unknown reason", frame::kNak, {7}, "条屏拒绝了命令：原因不明（代码 7）。"},
+        {"an ACK with more bytes", reply(frame::kAck, {0x01, 0x02}), "", 1},
+        {"NAK unknown command", reply(frame::kNak, {frame::kNakUnknownCommand}),
+         "条屏不认识这个命令", 1},
+        {"NAK bad arguments", reply(frame::kNak, {frame::kNakBadArguments, 0x09}), "参数不对", 1},
+        {"NAK of an unknown reason", reply(frame::kNak, {7}),
+         "条屏拒绝了命令：原因不明（代码 7）。", 1},
+        {"a NAK without its reason: damaged", reply(frame::kNak, {}), "线路干扰太多", all},
+        {"an ACK naming another command",
+         [](const frame::Frame& f) {
+             return frame::Frame{f.screen, true, f.sequence, frame::kAck, {frame::kResetScreen}};
+         },
+         "线路干扰太多", all},
+        {"an ACK without the reply bit",
+         [](const frame::Frame& f) {
+             return frame::Frame{f.screen, false, f.sequence, frame::kAck, {f.command}};
+         },
+         "线路干扰太多", all},
     };
     for (const Case& c : cases) {
-        frame::Bytes payload{0};
-        payload.insert(payload.end(), c.payload.begin(), c.payload.end());
-        ScriptedPeer peer(c.code, payload);
+        ScriptedPeer peer(c.answer);
         SerialSettings settings;
         settings.devices[0] = peer.Path();
         SerialControl control(settings, NoEnv);
@@ -437,9 +456,22 @@ TEST(SerialControl, AnswersBeyondWhatItKnowsAreReadAsTheDocumentSays) {
             EXPECT_NE(control.LastError().find(c.error), std::string::npos)
                 << c.what << ": " << control.LastError();
         }
-        EXPECT_EQ(peer.Frames(), 1) << c.what << ": sent once";
+        EXPECT_EQ(peer.Frames(), c.frames) << c.what;
         control.ClosePort();
     }
+}
+
+TEST(SerialControl, AttemptTimeoutsAreThoseOfTheBoundsTable) {
+    struct Case {
+        std::size_t frameBytes;
+        int attemptMs;
+    };
+    // A parameter frame without and with its argument, twenty Chinese characters, the largest.
+    const Case cases[] = {{9, 142}, {11, 146}, {69, 268}, {140, 416}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SerialControl::AttemptTimeoutMs(c.frameBytes, 9600), c.attemptMs) << c.frameBytes;
+    EXPECT_EQ(frame::WireSize(0), 9u);
+    EXPECT_EQ(frame::WireSize(2), 11u);
 }
 
 TEST(SerialControl, ScreenHearsTheNextFrameSoonAfterAFlood) {
