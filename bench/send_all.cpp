@@ -3,12 +3,11 @@
 // and the simulated screen pacing every byte at 9600 baud. Prints a Markdown table for
 // docs/benchmarks.md.
 #include "BenchFixtures.h"
+#include "BenchLine.h"
 
 #include "app/BarScreenDlg.h"
 #include "comm/ProgramImage.h"
-#include "comm/SerialControl.h"
 #include "res/Strings.h"
-#include "sim/ScreenLine.h"
 #include "support/RecordingControl.h"
 #include "support/ScriptedPrompt.h"
 
@@ -43,18 +42,11 @@ int main(int argc, char** argv) {
     qputenv("HOME", home.path().toUtf8());
     QApplication app(argc, argv);
 
-    std::string error;
-    std::optional<LineDevice> device = OpenPseudoTerminal(error);
-    if (!device) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    BenchLine bench(kBaud);
+    if (!bench.line)
         return 1;
-    }
-    SerialSettings settings;
-    settings.devices[0] = device->path;
-    settings.baudRate = kBaud;
-    ScreenLine line(std::move(*device), kBaud, 0, 160);
-    line.Start();
-    SerialControl serial(settings, [](const std::string&) { return std::nullopt; });
+    ScreenLine& line = *bench.line;
+    SerialControl& serial = *bench.control;
 
     // A tap in front of the control measures each SendProgram: its bytes and its time.
     RecordingControl tap;

@@ -4,6 +4,21 @@
 
 namespace frame {
 
+namespace {
+
+// Bit 6 of the address is never set; with the header check it keeps noise from passing for
+// a header. `head` holds at least kHeaderSize bytes from the sync word on.
+bool SoundHeader(const std::uint8_t* head) {
+    return (head[2] & 0x40) == 0 && Crc8(head + 2, 4) == head[6];
+}
+
+Damaged HeaderOf(const std::uint8_t* head) {
+    return Damaged{static_cast<std::uint8_t>(head[2] & 0x3F), (head[2] & kReplyBit) != 0, head[3],
+                   head[4]};
+}
+
+} // namespace
+
 std::uint16_t Crc16(const std::uint8_t* data, std::size_t size) {
     std::uint16_t crc = 0xFFFF;
     for (std::size_t i = 0; i < size; ++i) {
@@ -63,17 +78,14 @@ std::optional<Decoder::Event> Decoder::Next() {
         if (m_buffer.size() < kHeaderSize)
             return std::nullopt;
         const std::uint8_t* head = m_buffer.data();
-        // Bit 6 of the address is never set; with the header check it keeps noise from
-        // passing for a header.
-        if ((head[2] & 0x40) != 0 || Crc8(head + 2, 4) != head[6]) {
+        if (!SoundHeader(head)) {
             m_buffer.erase(m_buffer.begin());
             continue;
         }
         const std::size_t total = WireSize(head[5]);
         if (m_buffer.size() < total)
             return std::nullopt;
-        Damaged header{static_cast<std::uint8_t>(head[2] & 0x3F), (head[2] & kReplyBit) != 0,
-                       head[3], head[4]};
+        const Damaged header = HeaderOf(head);
         std::uint16_t crc = Crc16(head + 2, total - 4);
         if (crc != ((head[total - 2] << 8) | head[total - 1])) {
             // Look again from the next byte: a sound frame may start inside the damage.
@@ -88,13 +100,14 @@ std::optional<Decoder::Event> Decoder::Next() {
 }
 
 std::optional<Damaged> Decoder::Expire() {
-    std::optional<Damaged> result;
     SkipToSync();
-    if (m_buffer.size() >= kHeaderSize && (m_buffer[2] & 0x40) == 0 &&
-        Crc8(m_buffer.data() + 2, 4) == m_buffer[6])
-        result = Damaged{static_cast<std::uint8_t>(m_buffer[2] & 0x3F),
-                         (m_buffer[2] & kReplyBit) != 0, m_buffer[3], m_buffer[4]};
-    m_buffer.clear();
+    if (m_buffer.empty())
+        return std::nullopt;
+    std::optional<Damaged> result;
+    if (m_buffer.size() >= kHeaderSize && SoundHeader(m_buffer.data()))
+        result = HeaderOf(m_buffer.data());
+    m_buffer.erase(m_buffer.begin());
+    SkipToSync(); // so that Pending() tells whether another frame start is held
     return result;
 }
 

@@ -84,8 +84,11 @@ public:
     void Feed(const Bytes& bytes) { Feed(bytes.data(), bytes.size()); }
     // The next decoded event, if any.
     std::optional<Event> Next();
-    // The line has gone quiet: a frame still incomplete will not be finished. Drops what is
-    // held and reports the header of that frame when the header was sound.
+    // The line has gone quiet: the frame still incomplete will not be finished. Gives it up,
+    // reporting its header when that was sound, and keeps the bytes behind its sync word for
+    // Next() to read again, as after a failed check: a sound frame that came behind a false
+    // header is not lost. Call it after Next() has returned nothing; while Pending() stays
+    // true another unfinished frame is held and the line is still quiet.
     std::optional<Damaged> Expire();
     // True while the decoder holds the start of an unfinished frame.
     bool Pending() const { return !m_buffer.empty(); }

@@ -4,6 +4,8 @@
 
 namespace program_image {
 
+static_assert(kMaxSize == kFixedSize + 2 * ProgramRecord::kCells);
+
 frame::Bytes Encode(const ProgramRecord& record) {
     const std::uint16_t length = record.TextLength();
     bool packable = true;

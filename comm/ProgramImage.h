@@ -13,6 +13,8 @@ struct ProgramRecord;
 namespace program_image {
 
 inline constexpr std::size_t kFixedSize = 7;
+// The largest image: 510 bytes of text, a colour byte each.
+inline constexpr std::size_t kMaxSize = kFixedSize + 2 * 510;
 inline constexpr std::uint8_t kPacked = 0;
 inline constexpr std::uint8_t kPlain = 1;
 

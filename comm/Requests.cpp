@@ -7,6 +7,8 @@
 
 namespace requests {
 
+static_assert(program_image::kMaxSize <= kMaxParts * kPartSize, "every program fits its parts");
+
 frame::Frame Parameter(std::uint8_t command, std::uint8_t screen) {
     return frame::Frame{screen, false, 0, command, {}};
 }
@@ -59,7 +61,7 @@ std::optional<ProgramPart> ReadProgramPart(const frame::Frame& f) {
     const std::uint8_t partByte = f.payload[head - 1];
     part.index = partByte & 0x0F;
     part.last = partByte >> 4;
-    if (part.index > part.last)
+    if (part.index > part.last || part.last >= kMaxParts || f.payload.size() - head > kPartSize)
         return std::nullopt;
     part.bytes.assign(f.payload.begin() + static_cast<std::ptrdiff_t>(head), f.payload.end());
     return part;

@@ -11,9 +11,9 @@ struct ProgramRecord;
 namespace requests {
 
 // A compact program travels in parts of at most this many bytes, so that one damaged byte
-// costs one short frame, not the whole program.
+// costs one short frame, not the whole program; the largest program takes all nine parts.
 inline constexpr std::size_t kPartSize = 128;
-inline constexpr std::uint8_t kMaxParts = 16;
+inline constexpr std::size_t kMaxParts = 9;
 
 // A frame with no argument (SendScreenNumber, ResetScreen) or one 16-bit argument.
 frame::Frame Parameter(std::uint8_t command, std::uint8_t screen);
@@ -23,7 +23,8 @@ frame::Frame Parameter(std::uint8_t command, std::uint8_t screen, std::uint16_t 
 std::vector<frame::Frame> Program(std::uint8_t command, std::uint8_t screen,
                                   std::optional<std::uint16_t> number, const ProgramRecord& record);
 
-// One part of a program as the screen reads it.
+// One part of a program as the screen reads it; nothing when the frame is not a part the
+// screen can take (too short, a part byte out of bounds, more than kPartSize bytes).
 struct ProgramPart {
     std::optional<std::uint16_t> number; // SendProgram only
     std::uint8_t index = 0;

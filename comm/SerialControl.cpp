@@ -2,12 +2,14 @@
 
 #include "comm/Requests.h"
 #include "data/ProgramRecord.h"
+#include "res/Strings.h"
 
 #include <QDeadlineTimer>
 #include <QSerialPort>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <poll.h>
 #include <random>
@@ -28,8 +30,18 @@ std::string PortName(std::uint16_t port) {
     return "COM" + std::to_string(port);
 }
 
-const char* RefusalText(std::uint8_t reason) {
-    return reason == frame::kNakUnknownCommand ? "条屏不认识这个命令" : "参数不对";
+// Why the screen refused a frame, from the reason of its NAK. A reason this control does not
+// know (a later screen's, perhaps) is named by its number: resending would not tell what it
+// wants.
+std::string RefusalText(std::uint8_t reason) {
+    char unknown[64];
+    std::snprintf(unknown, sizeof unknown, str::kRefusedUnknownReason, reason);
+    const char* why = reason == frame::kNakUnknownCommand ? str::kRefusedUnknownCommand
+                      : reason == frame::kNakBadArguments ? str::kRefusedBadArguments
+                                                          : unknown;
+    char text[128];
+    std::snprintf(text, sizeof text, str::kRefused, why);
+    return text;
 }
 
 } // namespace
@@ -68,7 +80,7 @@ void SerialControl::Shut() {
         m_port->close();
         m_port.reset();
     }
-    m_opens = 0;
+    m_inner = m_innerCalled = false;
     m_decoder = frame::Decoder();
 }
 
@@ -85,10 +97,11 @@ bool SerialControl::OpenPort(std::uint16_t port) {
     m_hungUp = false;
     const std::string device = ResolvePortDevice(port, m_settings, m_env);
     if (IsPortOpen()) {
-        // A command given while a run holds the port: it shares the open port, and the port
-        // closes with the last ClosePort.
+        // A command given while a run holds the port shares it. An OpenPort under way that
+        // made no call before this one was a restart's, which took over the run.
         if (device == m_device && !LineHungUp()) {
-            ++m_opens;
+            m_inner = true;
+            m_innerCalled = false;
             m_lastError.clear();
             return true;
         }
@@ -149,7 +162,6 @@ bool SerialControl::OpenPort(std::uint16_t port) {
     m_port = std::move(serial);
     m_device = device;
     m_portNumber = port;
-    m_opens = 1;
     m_decoder = frame::Decoder();
     m_lastError.clear();
     return true;
@@ -158,8 +170,10 @@ bool SerialControl::OpenPort(std::uint16_t port) {
 void SerialControl::ClosePort() {
     if (!IsPortOpen())
         return;
-    if (--m_opens > 0)
+    if (m_inner && m_innerCalled) {
+        m_inner = false; // a command's own exchange ends: the run goes on with the port
         return;
+    }
     Shut();
 }
 
@@ -199,6 +213,13 @@ bool SerialControl::SendProgram(std::uint16_t screen, std::uint16_t program,
 bool SerialControl::Call(std::uint16_t screen, std::vector<frame::Frame> frames) {
     if (!IsPortOpen())
         return m_hungUp ? false : Fail("串口没有打开。");
+    if (m_inner) {
+        // A program is sent only by a run: the OpenPort under way was a restart's.
+        if (frames.front().command == frame::kSendProgram)
+            m_inner = false;
+        else
+            m_innerCalled = true;
+    }
     if (screen > frame::kMaxScreen)
         return Fail("屏号 " + std::to_string(screen) + " 超出范围（0-63）。");
     int resends = kResends;
@@ -233,7 +254,7 @@ bool SerialControl::Exchange(frame::Frame& f, int& resends) {
         case Answer::Ack:
             return true;
         case Answer::Refused:
-            return Fail(std::string("条屏拒绝了命令：") + RefusalText(reason) + "。");
+            return Fail(RefusalText(reason));
         case Answer::HungUp:
             return FailHungUp();
         case Answer::LineError:

@@ -64,7 +64,15 @@ private:
     std::unique_ptr<QSerialPort> m_port;
     std::string m_device;
     std::uint16_t m_portNumber = 0;
-    int m_opens = 0;
+    // Who holds the open port. A run holds it from its OpenPort through its ticks; a command
+    // given during the run (insert-play, live, reset) makes its own OpenPort ... ClosePort
+    // exchange inside it, which must leave the run's port open. A send command given during a
+    // run restarts it with an OpenPort that no ClosePort matches: the run still holds the
+    // port once. The two are told apart by what follows the inner OpenPort: a command's
+    // exchange makes its calls and closes before anything else happens; a SendProgram, another
+    // OpenPort, or a ClosePort with no call since, belong to a run.
+    bool m_inner = false;       // an OpenPort made while the port was open is under way
+    bool m_innerCalled = false; // and has made a call since
     std::uint8_t m_sequence;
     frame::Decoder m_decoder;
     std::string m_lastError;

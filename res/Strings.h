@@ -59,6 +59,12 @@ inline constexpr char kSendFailed[] = "发送节目%03d失败, 继续下面的�
 inline constexpr char kCommError[] = "通讯出错";
 inline constexpr char kCommErrorBang[] = "通讯出错!";
 
+// The communication control: why the screen refused a call
+inline constexpr char kRefused[] = "条屏拒绝了命令：%s。";
+inline constexpr char kRefusedUnknownCommand[] = "条屏不认识这个命令";
+inline constexpr char kRefusedBadArguments[] = "参数不对";
+inline constexpr char kRefusedUnknownReason[] = "原因不明（代码 %d）";
+
 // Text conversion
 inline constexpr char kConvertCaption[] = "文本转换";
 inline constexpr char kConvertQuestion[] = "保存当前已修改的数据文件吗?";

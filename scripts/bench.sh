@@ -23,6 +23,12 @@ OUT=docs/benchmarks.md
     echo
     QT_QPA_PLATFORM=offscreen "$BUILD/bench/bench_send_all"
     echo
+    cat bench/flood.md
+    echo
+    echo "| what | measured | baseline | goal | |"
+    echo "|---|---|---|---|---|"
+    "$BUILD/bench/bench_flood"
+    echo
     cat bench/notes.md
 } > "$OUT.tmp"
 mv "$OUT.tmp" "$OUT"

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr ScreenEngine::Millis kRepeatWindow = 10000;
-constexpr std::size_t kMaxImage = program_image::kFixedSize + 2 * ProgramRecord::kCells;
 
 } // namespace
 
@@ -44,20 +43,28 @@ std::vector<ScreenEngine::Reply> ScreenEngine::Receive(const std::uint8_t* data,
                                                        Millis now) {
     std::vector<Reply> replies;
     m_decoder.Feed(data, size);
+    HandleDecoded(now, replies);
+    return replies;
+}
+
+std::vector<ScreenEngine::Reply> ScreenEngine::LineQuiet(Millis now) {
+    std::vector<Reply> replies;
+    // Each frame given up may have hidden a sound one behind it, itself complete or not.
+    while (m_decoder.Pending()) {
+        if (std::optional<frame::Damaged> cut = m_decoder.Expire())
+            HandleDamaged(*cut, now, replies);
+        HandleDecoded(now, replies);
+    }
+    return replies;
+}
+
+void ScreenEngine::HandleDecoded(Millis now, std::vector<Reply>& replies) {
     while (std::optional<frame::Decoder::Event> event = m_decoder.Next()) {
         if (event->frame)
             HandleFrame(*event->frame, now, replies);
         else
             HandleDamaged(*event->damaged, now, replies);
     }
-    return replies;
-}
-
-std::vector<ScreenEngine::Reply> ScreenEngine::LineQuiet(Millis now) {
-    std::vector<Reply> replies;
-    if (std::optional<frame::Damaged> cut = m_decoder.Expire())
-        HandleDamaged(*cut, now, replies);
-    return replies;
 }
 
 BarView ScreenEngine::View(Millis now) {
@@ -131,14 +138,17 @@ void ScreenEngine::HandleFrame(const frame::Frame& f, Millis now, std::vector<Re
     const char* replyText;
     if (m_last.valid && m_last.sequence == f.sequence && m_last.crc == crc &&
         now - m_last.time < kRepeatWindow) {
-        replyText = dropReply ? "dropped" : m_last.reply.command == frame::kAck ? "ack" : "nak";
+        replyText = dropReply ? "dropped" : "ack";
         if (!dropReply)
             Send(m_last.reply, now, replies);
         log("repeat", replyText);
     } else {
         Outcome outcome = Apply(f, now);
-        m_last = Last{true, f.sequence, crc, now, *outcome.reply};
-        replyText = dropReply ? "dropped" : outcome.reply->command == frame::kAck ? "ack" : "nak";
+        const bool taken = outcome.reply->command == frame::kAck;
+        // A refused frame is not taken: a copy of the frame taken before it is still a repeat.
+        if (taken)
+            m_last = Last{true, f.sequence, crc, now, *outcome.reply};
+        replyText = dropReply ? "dropped" : taken ? "ack" : "nak";
         if (!dropReply)
             Send(*outcome.reply, now, replies);
         if (!outcome.args.isEmpty())
@@ -173,6 +183,9 @@ ScreenEngine::Outcome ScreenEngine::Apply(const frame::Frame& f, Millis now) {
         ++m_applied[f.command];
         return Outcome{requests::Ack(f), "applied", args};
     };
+    // Parts of a program follow one another: any other frame ends an assembly under way.
+    if (!requests::CarriesProgram(f.command))
+        m_assembly.active = false;
     const std::optional<std::uint16_t> arg = requests::ReadArgument(f);
     switch (f.command) {
     case frame::kSendScreenNumber:
@@ -231,14 +244,13 @@ ScreenEngine::Outcome ScreenEngine::ApplyProgramPart(const frame::Frame& f, Mill
             return refuse(args);
     }
     if (part->index == 0)
-        m_assembly = Assembly{true, f.command, part->number, 0, {}};
+        m_assembly = Assembly{true, f.command, part->number, part->last, 0, {}};
     else if (!m_assembly.active || m_assembly.command != f.command ||
-             m_assembly.number != part->number || m_assembly.next != part->index)
+             m_assembly.number != part->number || m_assembly.last != part->last ||
+             m_assembly.next != part->index)
         return refuse(args);
     m_assembly.image.insert(m_assembly.image.end(), part->bytes.begin(), part->bytes.end());
     ++m_assembly.next;
-    if (m_assembly.image.size() > kMaxImage)
-        return refuse(args);
     if (part->index < part->last) {
         ++m_applied[f.command];
         return Outcome{requests::Ack(f), "part", args};

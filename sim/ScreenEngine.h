@@ -27,8 +27,8 @@ public:
 
     // Bytes from the line; returns the replies to send, in order.
     std::vector<Reply> Receive(const std::uint8_t* data, std::size_t size, Millis now);
-    // The line has been quiet for a while: an unfinished frame is given up (and answered
-    // with a NAK when its header was sound).
+    // The line has been quiet for a while: every unfinished frame is given up (and answered
+    // with a NAK "damaged" when its header was sound); frames held behind it are answered.
     std::vector<Reply> LineQuiet(Millis now);
     // True once a frame came after as many as the hang-up fault lets the screen answer.
     bool WantsHangUp() const { return m_hangUp; }
@@ -54,6 +54,8 @@ private:
         QJsonObject args;
     };
 
+    // Answers every frame and damaged header the decoder can read now.
+    void HandleDecoded(Millis now, std::vector<Reply>& replies);
     void HandleFrame(const frame::Frame& f, Millis now, std::vector<Reply>& replies);
     void HandleDamaged(const frame::Damaged& d, Millis now, std::vector<Reply>& replies);
     Outcome Apply(const frame::Frame& f, Millis now);
@@ -73,8 +75,8 @@ private:
     std::mt19937 m_frameRng;
     std::uniform_real_distribution<double> m_unit{0.0, 1.0};
 
-    // The last frame taken: a frame with its sequence number and CRC within a short time is
-    // a repeat, answered again but not applied again.
+    // The last frame taken (acknowledged): a frame with its sequence number and CRC within a
+    // short time is a repeat, acknowledged again but not applied again.
     struct Last {
         bool valid = false;
         std::uint8_t sequence = 0;
@@ -88,6 +90,7 @@ private:
         bool active = false;
         std::uint8_t command = 0;
         std::optional<std::uint16_t> number;
+        std::uint8_t last = 0; // index of the last part
         std::uint8_t next = 0;
         frame::Bytes image;
     } m_assembly;

@@ -11,6 +11,8 @@ using Clock = std::chrono::steady_clock;
 
 // A frame left unfinished this long after its last byte will not be finished.
 constexpr std::chrono::milliseconds kQuietGap{30};
+// While bytes keep being lost, the log hears of it this often.
+constexpr std::chrono::seconds kLossLogInterval{1};
 
 } // namespace
 
@@ -63,12 +65,50 @@ ScreenLine::Millis ScreenLine::Now() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_epoch).count();
 }
 
-void ScreenLine::Queue(std::deque<Timed>& queue, Clock::time_point& last, const frame::Bytes& bytes,
-                       Clock::time_point from) {
-    for (std::uint8_t byte : bytes) {
+void ScreenLine::Queue(std::deque<Timed>& queue, Clock::time_point& last, const std::uint8_t* bytes,
+                       std::size_t size, Clock::time_point from) {
+    for (std::size_t i = 0; i < size; ++i) {
         last = std::max(last, from) + m_byteTime;
-        queue.push_back(Timed{byte, last});
+        queue.push_back(Timed{bytes[i], last});
     }
+}
+
+void ScreenLine::Receive(const frame::Bytes& bytes) {
+    const Clock::time_point now = Clock::now();
+    const std::size_t room = kBufferBytes - m_in.size();
+    const std::size_t taken = std::min(room, bytes.size());
+    Queue(m_in, m_inLast, bytes.data(), taken, now);
+    m_buffered = m_in.size();
+    m_bytesLost += bytes.size() - taken;
+    NoteLost(m_inLoss, bytes.size() - taken, now);
+}
+
+void ScreenLine::Transmit(const frame::Bytes& bytes, Clock::time_point from) {
+    // An answer goes out whole or not at all: half an answer would only look like damage.
+    if (m_out.size() + bytes.size() > kBufferBytes) {
+        m_answerBytesLost += bytes.size();
+        NoteLost(m_outLoss, bytes.size(), Clock::now());
+        return;
+    }
+    Queue(m_out, m_outLast, bytes.data(), bytes.size(), from);
+    NoteLost(m_outLoss, 0, Clock::now());
+}
+
+void ScreenLine::NoteLost(Loss& loss, std::size_t lost, Clock::time_point now) {
+    loss.unlogged += lost;
+    const bool log = lost > 0 ? !loss.lasting || now - loss.logged >= kLossLogInterval
+                              : loss.lasting && loss.unlogged > 0;
+    loss.lasting = lost > 0;
+    if (!log)
+        return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_engine.onLog)
+        m_engine.onLog({{"event", "overrun"},
+                        {"t", static_cast<qint64>(Now())},
+                        {"buffer", loss.buffer},
+                        {"lost", static_cast<qint64>(loss.unlogged)}});
+    loss.unlogged = 0;
+    loss.logged = now;
 }
 
 void ScreenLine::Close() {
@@ -87,6 +127,7 @@ void ScreenLine::Run() {
             arrived.push_back(m_in.front().byte);
             m_in.pop_front();
         }
+        m_buffered = m_in.size();
         std::vector<ScreenEngine::Reply> replies;
         bool hangUp = false;
         if (!arrived.empty() || (!m_quietHandled && m_in.empty() && now - m_inLast >= kQuietGap)) {
@@ -107,7 +148,7 @@ void ScreenLine::Run() {
             const frame::Bytes damaged = m_outFaults.Apply(reply.bytes.data(), reply.bytes.size());
             if (m_tap)
                 m_tap(Way::ToControl, damaged);
-            Queue(m_out, m_outLast, damaged, m_epoch + std::chrono::milliseconds(reply.notBefore));
+            Transmit(damaged, m_epoch + std::chrono::milliseconds(reply.notBefore));
         }
 
         // Answers go out as each byte would have left a real line.
@@ -145,8 +186,7 @@ void ScreenLine::Run() {
             ssize_t n = ::read(m_device.fd, buffer, sizeof buffer);
             if (n > 0) {
                 m_bytesIn += static_cast<std::uint64_t>(n);
-                Queue(m_in, m_inLast, m_inFaults.Apply(buffer, static_cast<std::size_t>(n)),
-                      Clock::now());
+                Receive(m_inFaults.Apply(buffer, static_cast<std::size_t>(n)));
             } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                 Close(); // the device went away
             }

@@ -15,9 +15,15 @@
 // it to the engine at the pace of the line speed (10 bits a byte: 8 data bits, start and
 // stop), and sends the engine's answers at that pace too. Puts the fault plan's byte faults
 // on both directions and carries out its hang-up.
+// Each direction has a buffer of fixed size, as a screen's controller has: bytes that come
+// faster than the line carries them fill it, and what comes while it is full is lost (an
+// overrun), so that memory stays flat and the screen hears the next frame soon after a flood.
 class ScreenLine {
 public:
     using Millis = ScreenEngine::Millis;
+    // Bytes each direction's buffer holds: more than the largest frame, and little enough to
+    // cross a 9600-baud line in about a quarter of a second.
+    static constexpr std::size_t kBufferBytes = 256;
 
     // Takes over `device`.
     ScreenLine(LineDevice device, int baud, std::uint8_t screen, std::uint16_t width,
@@ -43,6 +49,12 @@ public:
     bool Closed() const { return m_closed; }
     std::uint64_t BytesReceived() const { return m_bytesIn; }
     std::uint64_t BytesSent() const { return m_bytesOut; }
+    // Bytes received that the full receive buffer lost, and bytes of answers the full
+    // transmit buffer did not take.
+    std::uint64_t BytesLost() const { return m_bytesLost; }
+    std::uint64_t AnswerBytesLost() const { return m_answerBytesLost; }
+    // Bytes in the receive buffer: received, not yet across the line.
+    std::size_t Buffered() const { return m_buffered; }
 
     // Milliseconds since the line was made: the engine's clock.
     Millis Now() const;
@@ -60,8 +72,21 @@ private:
     };
 
     void Run();
+    // Puts `size` bytes behind those still crossing the line; they must fit the buffer.
     void Queue(std::deque<Timed>& queue, std::chrono::steady_clock::time_point& last,
-               const frame::Bytes& bytes, std::chrono::steady_clock::time_point from);
+               const std::uint8_t* bytes, std::size_t size,
+               std::chrono::steady_clock::time_point from);
+    void Receive(const frame::Bytes& bytes);
+    void Transmit(const frame::Bytes& bytes, std::chrono::steady_clock::time_point from);
+    // Counts bytes lost to a full buffer; the log hears of it when the loss begins, once a
+    // second while it lasts and when it ends, so that a flood does not flood the log too.
+    struct Loss {
+        const char* buffer; // as the log names it
+        std::uint64_t unlogged = 0;
+        std::chrono::steady_clock::time_point logged; // when the log last heard of it
+        bool lasting = false;
+    };
+    void NoteLost(Loss& loss, std::size_t lost, std::chrono::steady_clock::time_point now);
     void Close();
     void Wake();
 
@@ -79,6 +104,8 @@ private:
     std::chrono::steady_clock::time_point m_inLast;
     std::chrono::steady_clock::time_point m_outLast;
     bool m_quietHandled = true;
+    Loss m_inLoss{"receive", 0, {}, false};
+    Loss m_outLoss{"transmit", 0, {}, false};
 
     int m_wake = -1;
     std::thread m_thread;
@@ -87,4 +114,7 @@ private:
     std::atomic<bool> m_closed{false};
     std::atomic<std::uint64_t> m_bytesIn{0};
     std::atomic<std::uint64_t> m_bytesOut{0};
+    std::atomic<std::uint64_t> m_bytesLost{0};
+    std::atomic<std::uint64_t> m_answerBytesLost{0};
+    std::atomic<std::size_t> m_buffered{0};
 };

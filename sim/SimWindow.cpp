@@ -2,8 +2,10 @@
 
 #include "sim/Snapshot.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -59,6 +61,15 @@ SimWindow::SimWindow(int pitch, std::function<Snapshot()> snapshot, QWidget* par
     connect(timer, &QTimer::timeout, this, &SimWindow::Refresh);
     timer->start(40);
     Refresh();
+    // Shown at its own size, a window gets at most two thirds of the screen, and the bar
+    // would lose its right part.
+    resize(sizeHint());
+}
+
+int SimWindow::FittingPitch(int width) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableSize().width() - 40 : 1200;
+    return std::clamp(room / std::max(width + 2, 1), 2, 8);
 }
 
 void SimWindow::Refresh() {

@@ -26,10 +26,14 @@ private:
 };
 
 // The simulator's window: the bar and a line about the screen, refreshed 25 times a second.
+// It opens as large as the whole bar at its pitch.
 class SimWindow : public QWidget {
     Q_OBJECT
 public:
     SimWindow(int pitch, std::function<Snapshot()> snapshot, QWidget* parent = nullptr);
+
+    // The largest dot pitch (2-8 pixels) at which a bar `width` dots wide fits the screen.
+    static int FittingPitch(int width);
 
 private:
     void Refresh();

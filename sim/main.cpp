@@ -7,7 +7,6 @@
 #include "sim/TerminalView.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QTimer>
 
 #include <csignal>
@@ -134,13 +133,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<SimWindow> window;
     std::unique_ptr<TerminalView> terminal;
     if (options->display == SimOptions::Display::Window) {
-        int pitch = options->dot;
-        if (pitch == 0) {
-            const int room = QGuiApplication::primaryScreen()
-                                 ? QGuiApplication::primaryScreen()->availableSize().width() - 40
-                                 : 1200;
-            pitch = std::clamp(room / std::max(options->width + 2, 1), 2, 8);
-        }
+        const int pitch = options->dot ? options->dot : SimWindow::FittingPitch(options->width);
         window = std::make_unique<SimWindow>(pitch, snapshot);
         window->show();
     } else if (options->display == SimOptions::Display::Terminal) {

@@ -154,6 +154,33 @@ TEST(Frame, ExpireReportsTheHeaderOfAFrameCutShort) {
     EXPECT_FALSE(decoder.Pending());
 }
 
+TEST(Frame, BytesBehindAFrameGivenUpAreReadAgain) {
+    // A false header: it passes its check, and its length makes the decoder wait for 200
+    // bytes that never come; a sound frame comes behind it, then a frame cut short.
+    frame::Bytes stream = {0xAA, 0x55, 0x01, 0x2B, 0x0D, 0xC8};
+    stream.push_back(frame::Crc8(stream.data() + 2, 4));
+    const frame::Bytes example = FromHex(kExampleFrame);
+    stream.insert(stream.end(), example.begin(), example.end());
+    stream.insert(stream.end(), example.begin(), example.begin() + 10);
+
+    frame::Decoder decoder;
+    decoder.Feed(stream);
+    EXPECT_FALSE(decoder.Next());
+    const auto falseHeader = decoder.Expire();
+    ASSERT_TRUE(falseHeader);
+    EXPECT_EQ(falseHeader->sequence, 0x2B);
+    const auto behind = decoder.Next();
+    ASSERT_TRUE(behind && behind->frame);
+    EXPECT_EQ(frame::Encode(*behind->frame), example);
+    EXPECT_FALSE(decoder.Next());
+    ASSERT_TRUE(decoder.Pending());
+    const auto cut = decoder.Expire();
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->sequence, 0x2A);
+    EXPECT_FALSE(decoder.Next());
+    EXPECT_FALSE(decoder.Pending());
+}
+
 TEST(ProgramImage, CarriesOnlyTheTextAndPacksColours) {
     struct Case {
         std::size_t textBytes;
@@ -202,6 +229,17 @@ TEST(ProgramImage, MalformedImagesAreRefused) {
     EXPECT_FALSE(program_image::Decode(FromHex("00 00 00 00 02 00 00 41 00 00"))); // a zero
     EXPECT_TRUE(program_image::Decode(FromHex("00 00 00 00 02 00 00 41 42 00")));
     EXPECT_FALSE(program_image::Decode(FromHex("00 00 00 00 02 00 00 41 42 00 00"))); // long
+}
+
+TEST(ProgramImage, PackedColoursIgnoreTheBitsBeyondTheText) {
+    // Colours 2, 1, 0 and, beyond the text, bits that are sent as 0.
+    const auto record = program_image::Decode(FromHex("00 00 00 00 03 00 00 41 42 43 C6"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetCellColour(0), 2);
+    EXPECT_EQ(record->GetCellColour(1), 1);
+    EXPECT_EQ(record->GetCellColour(2), 0);
+    EXPECT_EQ(record->GetCellColour(3), 0);
+    EXPECT_EQ(program_image::Encode(*record).back(), 0x06);
 }
 
 TEST(PortMap, EnvironmentThenSettingsThenTheDefaultDevice) {

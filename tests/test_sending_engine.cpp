@@ -3,7 +3,13 @@
 #include "support/WindowFixture.h"
 #include "support/WindowRun.h"
 
+#include "comm/ControlFace.h"
 #include "res/Menu.h"
+#include "tools/TextConvertDlg.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
 
 #include <QEventLoop>
 #include <QTimer>
@@ -380,6 +386,64 @@ TEST_P(SendingBehaviour, ClosingTheWindowDuringARunClosesThePort) {
     EXPECT_EQ(control.log.back(), "ClosePort()");
     EXPECT_FALSE(rig->Control().IsPortOpen());
     EXPECT_EQ(w.m_nSendIndex, -1);
+}
+
+TEST_P(SendingBehaviour, PortClosesWhenTheLastRunEndsWhateverWasGivenDuringIt) {
+    CBarScreenDlg& w = *dlg;
+    enum class End { Ticks, NoToAFailure, Conversion };
+    struct Case {
+        const char* what;
+        std::vector<int> during; // commands given during the run, each after a tick
+        End end;
+    };
+    // The conversion opens another list: it comes last.
+    const Case cases[] = {
+        {"restarted twice, an insert-play between, to the end",
+         {res::kCmdSendAll, kInsertPlayButton, res::kCmdSendFromCurrent},
+         End::Ticks},
+        {"No to a failed program of the restarted run", {res::kCmdSendAll}, End::NoToAFailure},
+        {"a conversion ends the restarted run", {res::kCmdSendFromCurrent}, End::Conversion},
+    };
+    const QString text = configHome.filePath("news.txt");
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("one\ntwo\n") == 8);
+    file.close();
+    for (const Case& c : cases) {
+        LoadPrograms(w, 4, 1);
+        w.m_bModified = 0;
+        prompt.shown.clear();
+        Issue(w, res::kCmdSendAll);
+        for (int id : c.during) {
+            w.OnTimer();
+            Issue(w, id);
+        }
+        switch (c.end) {
+        case End::Ticks:
+            ASSERT_TRUE(RunUntilIdle(w)) << c.what;
+            EXPECT_TRUE(prompt.shown.empty()) << c.what << ": the insert left the run its port";
+            break;
+        case End::NoToAFailure:
+            rig->FailCall("SendProgram", 0);
+            prompt.No();
+            w.OnTimer();
+            break;
+        case End::Conversion:
+            QTimer::singleShot(0, &w, [&] {
+                auto* d = qobject_cast<CTextConvertDlg*>(QApplication::activeModalWidget());
+                ASSERT_NE(d, nullptr);
+                prompt.Path(text);
+                static_cast<QPushButton*>(d->Control(1032))->click(); // 查找...
+                prompt.Yes();                                         // open the new list
+                static_cast<QPushButton*>(d->Control(1034))->click(); // 转换
+            });
+            w.OnTextConvert();
+            EXPECT_EQ(w.m_lbPrograms.GetCount(), 2) << c.what;
+            break;
+        }
+        EXPECT_EQ(w.m_nSendIndex, -1) << c.what;
+        EXPECT_FALSE(rig->Control().IsPortOpen()) << c.what;
+        EXPECT_FALSE(w.Face()->IsLit()) << c.what;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, SendingBehaviour,

@@ -1,5 +1,6 @@
 // The real control against the simulated screen over a pseudo-terminal pair.
 #include "comm/ProgramImage.h"
+#include "comm/Requests.h"
 #include "support/ScreenLink.h"
 
 #include <QCryptographicHash>
@@ -10,6 +11,9 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
+#include <poll.h>
+#include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -100,6 +104,60 @@ ProgramRecord LargestProgram() {
     }
     return r;
 }
+
+// A screen of the test's own on a pseudo-terminal: it answers every frame the control sends
+// with the reply `answer` makes of it.
+class ScriptedPeer {
+public:
+    using Answer = std::function<frame::Frame(const frame::Frame&)>;
+
+    explicit ScriptedPeer(Answer answer) : m_answer(std::move(answer)) {
+        std::string error;
+        std::optional<LineDevice> device = OpenPseudoTerminal(error);
+        if (!device) {
+            ADD_FAILURE() << error;
+            return;
+        }
+        m_device = std::move(*device);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~ScriptedPeer() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        CloseLineDevice(m_device);
+    }
+    const std::string& Path() const { return m_device.path; }
+    int Frames() const { return m_frames; }
+
+private:
+    void Run() {
+        frame::Decoder decoder;
+        while (!m_stop) {
+            pollfd pfd{m_device.fd, POLLIN, 0};
+            if (::poll(&pfd, 1, 10) <= 0)
+                continue;
+            std::uint8_t buffer[256];
+            const ssize_t n = ::read(m_device.fd, buffer, sizeof buffer);
+            if (n <= 0)
+                continue;
+            decoder.Feed(buffer, static_cast<std::size_t>(n));
+            while (const auto event = decoder.Next()) {
+                if (!event->frame)
+                    continue;
+                ++m_frames;
+                const frame::Bytes wire = frame::Encode(m_answer(*event->frame));
+                [[maybe_unused]] ssize_t written = ::write(m_device.fd, wire.data(), wire.size());
+            }
+        }
+    }
+
+    Answer m_answer;
+    LineDevice m_device;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_frames{0};
+};
 
 template <typename Predicate> bool WaitFor(Predicate done, std::chrono::seconds limit = 10s) {
     const auto end = std::chrono::steady_clock::now() + limit;
@@ -355,4 +413,120 @@ TEST(SerialControl, NestedOpenSharesThePortAndCloseIsIdempotent) {
     EXPECT_FALSE(link.control->IsPortOpen());
     EXPECT_FALSE(link.control->ResetScreen(0));
     EXPECT_NE(link.control->LastError().find("没有打开"), std::string::npos);
+}
+
+TEST(SerialControl, AnswersAreReadAsTheProtocolSays) {
+    // A reply to `f` of `code`, naming f's command, with `more` after it.
+    auto reply = [](std::uint8_t code, frame::Bytes more) {
+        return [code, more](const frame::Frame& f) {
+            frame::Frame r{f.screen, true, f.sequence, code, {f.command}};
+            r.payload.insert(r.payload.end(), more.begin(), more.end());
+            return r;
+        };
+    };
+    struct Case {
+        const char* what;
+        ScriptedPeer::Answer answer;
+        const char* error; // empty: the call succeeds
+        int frames;        // sent, resends included
+    };
+    const int all = 1 + SerialControl::kResends;
+    const Case cases[] = {
+        {"an ACK with more bytes", reply(frame::kAck, {0x01, 0x02}), "", 1},
+        {"NAK unknown command", reply(frame::kNak, {frame::kNakUnknownCommand}),
+         "条屏不认识这个命令", 1},
+        {"NAK bad arguments", reply(frame::kNak, {frame::kNakBadArguments, 0x09}), "参数不对", 1},
+        {"NAK of an unknown reason", reply(frame::kNak, {7}),
+         "条屏拒绝了命令：原因不明（代码 7）。", 1},
+        {"a NAK without its reason: damaged", reply(frame::kNak, {}), "线路干扰太多", all},
+        {"an ACK naming another command",
+         [](const frame::Frame& f) {
+             return frame::Frame{f.screen, true, f.sequence, frame::kAck, {frame::kResetScreen}};
+         },
+         "线路干扰太多", all},
+        {"an ACK without the reply bit",
+         [](const frame::Frame& f) {
+             return frame::Frame{f.screen, false, f.sequence, frame::kAck, {f.command}};
+         },
+         "线路干扰太多", all},
+    };
+    for (const Case& c : cases) {
+        ScriptedPeer peer(c.answer);
+        SerialSettings settings;
+        settings.devices[0] = peer.Path();
+        SerialControl control(settings, NoEnv);
+        ASSERT_TRUE(control.OpenPort(1)) << control.LastError();
+        EXPECT_EQ(control.SetProgramCount(0, 3), *c.error == 0) << c.what;
+        if (*c.error) {
+            EXPECT_NE(control.LastError().find(c.error), std::string::npos)
+                << c.what << ": " << control.LastError();
+        }
+        EXPECT_EQ(peer.Frames(), c.frames) << c.what;
+        control.ClosePort();
+    }
+}
+
+TEST(SerialControl, AttemptTimeoutsAreThoseOfTheBoundsTable) {
+    struct Case {
+        std::size_t frameBytes;
+        int attemptMs;
+    };
+    // A parameter frame without and with its argument, twenty Chinese characters, the largest.
+    const Case cases[] = {{9, 142}, {11, 146}, {69, 268}, {140, 416}};
+    for (const Case& c : cases)
+        EXPECT_EQ(SerialControl::AttemptTimeoutMs(c.frameBytes, 9600), c.attemptMs) << c.frameBytes;
+    EXPECT_EQ(frame::WireSize(0), 9u);
+    EXPECT_EQ(frame::WireSize(2), 11u);
+}
+
+TEST(SerialControl, ScreenHearsTheNextFrameSoonAfterAFlood) {
+    struct Case {
+        const char* what;
+        frame::Bytes flood;
+    };
+    std::mt19937 random(7);
+    frame::Bytes noise(1 << 20);
+    for (std::uint8_t& byte : noise)
+        byte = static_cast<std::uint8_t>(random());
+    frame::Bytes frames;
+    for (int k = 0; frames.size() < (1 << 19); ++k) {
+        frame::Frame f = requests::Parameter(frame::kSendScreenNumber, 0);
+        f.sequence = static_cast<std::uint8_t>(k);
+        const frame::Bytes wire = frame::Encode(f);
+        frames.insert(frames.end(), wire.begin(), wire.end());
+    }
+    const Case cases[] = {{"a megabyte of noise", noise}, {"half a megabyte of frames", frames}};
+
+    ScreenLink link;
+    for (const Case& c : cases) {
+        // A second writer floods the line as fast as it takes the bytes.
+        const int writer = ::open(link.line->Path().c_str(), O_WRONLY | O_NOCTTY);
+        ASSERT_GE(writer, 0);
+        const std::uint64_t lostBefore = link.line->BytesLost();
+        std::atomic<bool> flooding{true};
+        std::thread flood([&] {
+            for (std::size_t at = 0; at < c.flood.size();) {
+                const ssize_t n = ::write(writer, c.flood.data() + at, c.flood.size() - at);
+                if (n <= 0)
+                    break;
+                at += static_cast<std::size_t>(n);
+            }
+            flooding = false;
+        });
+        std::size_t mostBuffered = 0;
+        while (flooding) {
+            mostBuffered = std::max(mostBuffered, link.line->Buffered());
+            std::this_thread::sleep_for(1ms);
+        }
+        flood.join();
+        ::close(writer);
+        // What the screen holds crosses the line in about a quarter of a second at 9600 baud.
+        EXPECT_LE(mostBuffered, ScreenLine::kBufferBytes) << c.what;
+        EXPECT_GT(link.line->BytesLost(), lostBefore + c.flood.size() / 2) << c.what;
+
+        ASSERT_TRUE(link.control->OpenPort(1));
+        EXPECT_TRUE(link.control->ResetScreen(0)) << c.what << ": " << link.control->LastError();
+        link.control->ClosePort();
+    }
+    EXPECT_GT(link.CountLog("overrun", ""), 0);
 }

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +26,55 @@ bool WaitForPath(const QString& path) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return Exists(path);
 }
+
+// barscreen-sim --terminal with its standard output on a pseudo-terminal of the test's own,
+// whose other end the test reads, or leaves unread.
+class TerminalSim {
+public:
+    explicit TerminalSim(const QStringList& arguments) {
+        std::string error;
+        std::optional<LineDevice> terminal = OpenPseudoTerminal(error);
+        if (!terminal) {
+            ADD_FAILURE() << error;
+            return;
+        }
+        m_terminal = std::move(*terminal);
+        sim.setStandardOutputFile(QString::fromStdString(m_terminal.path));
+        sim.start(BARSCREEN_SIM, QStringList{"--terminal"} + arguments);
+    }
+    ~TerminalSim() {
+        if (sim.state() != QProcess::NotRunning) {
+            sim.kill();
+            sim.waitForFinished(5000);
+        }
+        CloseLineDevice(m_terminal);
+    }
+
+    // Reads what the program draws for `ms` milliseconds.
+    std::string ReadFor(int ms) {
+        std::string out;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            char buffer[4096];
+            const ssize_t n = ::read(m_terminal.fd, buffer, sizeof buffer);
+            if (n > 0)
+                out.append(buffer, static_cast<std::size_t>(n));
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return out;
+    }
+    // Bytes drawn and not read yet.
+    int Unread() const {
+        int n = 0;
+        return ::ioctl(m_terminal.fd, FIONREAD, &n) == 0 ? n : -1;
+    }
+
+    QProcess sim;
+
+private:
+    LineDevice m_terminal;
+};
 
 } // namespace
 
@@ -95,4 +146,50 @@ TEST(SimProgram, RefusesBadOptionsInPlainWords) {
         EXPECT_EQ(sim.exitCode(), 1) << arguments.join(' ').toStdString();
         EXPECT_TRUE(sim.readAllStandardError().startsWith("barscreen-sim: "));
     }
+}
+
+TEST(SimProgram, TerminalDrawsOnlyWhatChanges) {
+    TerminalSim terminal({});
+    ASSERT_TRUE(terminal.sim.waitForStarted());
+    std::string drawn;
+    for (int i = 0; i < 100 && drawn.find("播放") == std::string::npos; ++i)
+        drawn += terminal.ReadFor(100);
+    ASSERT_NE(drawn.find("播放"), std::string::npos) << "the dark bar and its status line";
+    terminal.ReadFor(200); // the rest of the first picture
+    // A dark bar that nothing changes is drawn once.
+    EXPECT_EQ(terminal.ReadFor(1000).size(), 0u);
+}
+
+TEST(SimProgram, TerminalEndsAtOnceOnASignalWhileNothingReadsIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString link = dir.filePath("com1");
+    TerminalSim terminal({"--link", link});
+    ASSERT_TRUE(terminal.sim.waitForStarted());
+    ASSERT_TRUE(WaitForPath(link));
+
+    // A text that keeps moving, so that there is always more to draw.
+    SerialSettings settings;
+    settings.devices[0] = link.toStdString();
+    SerialControl control(settings, NoEnv);
+    ASSERT_TRUE(control.OpenPort(1)) << control.LastError();
+    ASSERT_TRUE(control.SendProgram(0, 0, MakeProgram("一条不停移动的文字", {2}, 0, 9, 0)));
+    ASSERT_TRUE(control.SetProgramCount(0, 1));
+    ASSERT_TRUE(control.ResetScreen(0));
+    control.ClosePort();
+
+    // Nobody reads the terminal: what is drawn fills it and stops growing.
+    int unread = -1;
+    for (int i = 0; i < 100; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const int now = terminal.Unread();
+        if (now > 0 && now == unread)
+            break;
+        unread = now;
+    }
+    ASSERT_GT(unread, 0);
+    terminal.sim.terminate();
+    EXPECT_TRUE(terminal.sim.waitForFinished(3000)) << "SIGTERM did not end it";
+    EXPECT_EQ(terminal.sim.exitCode(), 0);
+    EXPECT_FALSE(Exists(link));
 }

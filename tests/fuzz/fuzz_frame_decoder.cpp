@@ -3,7 +3,8 @@
 // held whole, as soon as the bytes allow: a frame only where its exact encoding stands in the
 // input with both checks sound, a damaged header only where the frame is complete and its CRC
 // fails. A frame it yields encodes and decodes back to itself; Pending() tells whether a frame
-// start is held, and Expire() drops it, naming its header when that is sound.
+// start is held, and Expire() gives it up, naming its header when that is sound, and reads on
+// from the byte after its start, finding what the rule finds there.
 #include "comm/Frame.h"
 #include "fuzz/FrameMutator.h"
 #include "fuzz/FuzzCheck.h"
@@ -85,8 +86,8 @@ public:
             return HeaderAt(m_data + m_at);
         return std::nullopt;
     }
-    // The line went quiet: what is held is given up.
-    void Drop(std::size_t end) { m_at = end; }
+    // The line went quiet: the frame start held is given up; reading goes on after it.
+    void GiveUp() { ++m_at; }
 
 private:
     const std::uint8_t* m_data;
@@ -113,9 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     frame::Decoder decoder;
     Rule rule(data);
     FUZZ_CHECK(!decoder.Pending() && !decoder.Next() && !decoder.Expire());
-    for (const LinePiece& piece : LinePieces(data, size)) {
-        decoder.Feed(data + piece.offset, piece.size);
-        const std::size_t fed = piece.offset + piece.size;
+    // The decoder yields, in order, what the rule finds in the first `fed` bytes.
+    auto expectFound = [&](std::size_t fed) {
         for (const Found& found : rule.Read(fed)) {
             const std::optional<frame::Decoder::Event> event = decoder.Next();
             FUZZ_CHECK(event && event->frame.has_value() != event->damaged.has_value());
@@ -127,14 +127,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         FUZZ_CHECK(!decoder.Next());
         FUZZ_CHECK(decoder.Pending() == rule.Holds(fed));
+    };
+    for (const LinePiece& piece : LinePieces(data, size)) {
+        decoder.Feed(data + piece.offset, piece.size);
+        const std::size_t fed = piece.offset + piece.size;
+        expectFound(fed);
 
         // Now and then, and at the end, the line goes quiet.
         if (piece.hint % 8 == 0 || fed == size) {
-            const std::optional<Damaged> cut = decoder.Expire();
-            const std::optional<Damaged> expected = rule.Unfinished(fed);
-            FUZZ_CHECK(cut.has_value() == expected.has_value());
-            FUZZ_CHECK(!cut || Same(*cut, *expected));
-            rule.Drop(fed);
+            while (rule.Holds(fed)) {
+                const std::optional<Damaged> cut = decoder.Expire();
+                const std::optional<Damaged> expected = rule.Unfinished(fed);
+                FUZZ_CHECK(cut.has_value() == expected.has_value());
+                FUZZ_CHECK(!cut || Same(*cut, *expected));
+                rule.GiveUp();
+                expectFound(fed);
+            }
             FUZZ_CHECK(!decoder.Pending() && !decoder.Next() && !decoder.Expire());
         }
     }

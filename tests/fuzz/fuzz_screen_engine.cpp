@@ -113,20 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             expected.push_back(Expected{d.sequence, d.command, true});
     };
 
-    Millis now = 0;
-    for (const LinePiece& piece : LinePieces(data, size)) {
-        const Millis step = kSteps[piece.hint % 16];
-        now += step;
-        std::vector<ScreenEngine::Reply> replies;
-        expected.clear();
-        if (step >= kQuiet) {
-            replies = engine.LineQuiet(now);
-            if (const std::optional<frame::Damaged> cut = reader.Expire())
-                expect(*cut);
-        }
-        for (ScreenEngine::Reply& r : engine.Receive(data + piece.offset, piece.size, now))
-            replies.push_back(std::move(r));
-        reader.Feed(data + piece.offset, piece.size);
+    auto expectRead = [&] {
         while (const std::optional<frame::Decoder::Event> event = reader.Next()) {
             if (event->damaged) {
                 expect(*event->damaged);
@@ -136,6 +123,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     expected.push_back(Expected{f.sequence, f.command, false});
             }
         }
+    };
+
+    Millis now = 0;
+    for (const LinePiece& piece : LinePieces(data, size)) {
+        const Millis step = kSteps[piece.hint % 16];
+        now += step;
+        std::vector<ScreenEngine::Reply> replies;
+        expected.clear();
+        if (step >= kQuiet) {
+            replies = engine.LineQuiet(now);
+            // Every unfinished frame is given up, and what it hid is read.
+            while (reader.Pending()) {
+                if (const std::optional<frame::Damaged> cut = reader.Expire())
+                    expect(*cut);
+                expectRead();
+            }
+        }
+        for (ScreenEngine::Reply& r : engine.Receive(data + piece.offset, piece.size, now))
+            replies.push_back(std::move(r));
+        reader.Feed(data + piece.offset, piece.size);
+        expectRead();
 
         FUZZ_CHECK(replies.size() == expected.size());
         for (std::size_t i = 0; i < replies.size(); ++i)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "comm/SerialControl.h"
+#include "sim/ScreenLine.h"
+
+#include <cstdio>
+#include <memory>
+
+// The simulated screen 0 on a pseudo-terminal, pacing its bytes at `baud`, and the real control
+// with COM1 on it; both null, the reason printed, when no pseudo-terminal can be made.
+struct BenchLine {
+    explicit BenchLine(int baud) {
+        std::string error;
+        std::optional<LineDevice> device = OpenPseudoTerminal(error);
+        if (!device) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return;
+        }
+        SerialSettings settings;
+        settings.devices[0] = device->path;
+        settings.baudRate = baud;
+        line = std::make_unique<ScreenLine>(std::move(*device), baud, 0, 160);
+        line->Start();
+        control = std::make_unique<SerialControl>(settings,
+                                                  [](const std::string&) { return std::nullopt; });
+    }
+
+    // Declared in this order so that the control, which holds the line's other end, goes first.
+    std::unique_ptr<ScreenLine> line;
+    std::unique_ptr<SerialControl> control;
+};
