@@ -142,6 +142,7 @@ protected:
 
 private:
     void BuildMenu();
+    void RefillList(int count, int selection, int showAlways); // the lines of slots 0 to count - 1
     void SelectAfterRebuild(int selection, int showAlways);
     void ConnectControls();
     void AbandonRun(); // ends a run under way without its finish sequence, closing the port
