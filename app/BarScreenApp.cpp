@@ -17,6 +17,7 @@ int CBarScreenApp::InitInstance() {
     CQtUserPrompt prompt;
     CBarScreenDlg dlg(control.get(), prompt);
     prompt.SetOwner(&dlg);
+    dlg.SetStartFile(m_startFile);
     // For install checks and the start-up benchmark: report the window shown, painted, then Exit.
     if (qEnvironmentVariableIsSet("BARSCREEN_EXIT_WHEN_SHOWN"))
         ReportStartup(dlg, [&dlg] { dlg.OnExit(); });
