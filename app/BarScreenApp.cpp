@@ -1,29 +1,25 @@
 #include "app/BarScreenApp.h"
 
 #include "app/BarScreenDlg.h"
+#include "app/StartupReport.h"
 #include "comm/ScreenControl.h"
+#include "platform/ProgramLook.h"
 #include "platform/QtUserPrompt.h"
 
-#include <QTimer>
-
 #include <csignal>
-#include <cstdio>
 
 int CBarScreenApp::InitInstance() {
     // Under a file size limit a write past it must fail and be reported like a full disk,
     // not end the program in the middle of a save with the user's changes unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
+    UseProgramLook();
     std::unique_ptr<IScreenControl> control = m_makeControl ? m_makeControl() : nullptr;
     CQtUserPrompt prompt;
     CBarScreenDlg dlg(control.get(), prompt);
     prompt.SetOwner(&dlg);
-    // For install checks and the start-up benchmark: report the shown window, then Exit.
-    if (qEnvironmentVariableIsSet("BARSCREEN_EXIT_WHEN_SHOWN")) {
-        QTimer::singleShot(0, &dlg, [&dlg] {
-            std::puts(dlg.isVisible() ? "main window shown" : "main window not shown");
-            std::fflush(stdout);
-            dlg.OnExit();
-        });
-    }
+    dlg.SetStartFile(m_startFile);
+    // For install checks and the start-up benchmark: report the window shown, painted, then Exit.
+    if (qEnvironmentVariableIsSet("BARSCREEN_EXIT_WHEN_SHOWN"))
+        ReportStartup(dlg, [&dlg] { dlg.OnExit(); });
     return dlg.DoModal();
 }

@@ -227,7 +227,10 @@ bool CBarScreenDlg::OnInitDialog() {
     m_bPowerOn = 0;
     m_nSendIndex = -1;
 
-    FileOpen();
+    if (m_startFile.isEmpty())
+        FileOpen();
+    else
+        OpenStartFile(m_startFile);
 
     m_lbPrograms.Widget()->setFocus(Qt::OtherFocusReason);
     return true;

@@ -2,6 +2,7 @@
 
 #include "app/RegSettings.h"
 #include "comm/VosselOcx.h"
+#include "data/PathField.h"
 #include "data/ProgramRecord.h"
 #include "platform/Controls.h"
 #include "platform/DialogBuilder.h"
@@ -104,6 +105,11 @@ public:
     bool FileSave();
     bool FileSaveAs();
     void DeriveWorkPath();
+    // Opens `file` as Open opens a file chosen in its dialog, its failures reported; a path
+    // too long for the field is refused with a message. Either failure gives a new list.
+    void OpenStartFile(const QString& file);
+    // A file named on the command line: the start-up opens it in place of the last file.
+    void SetStartFile(const QString& file) { m_startFile = file; }
 
     // ---- Settings dialogs
     void OnCommSettings();
@@ -142,7 +148,11 @@ protected:
 
 private:
     void BuildMenu();
+    void RefillList(int count, int selection, int showAlways); // the lines of slots 0 to count - 1
     void SelectAfterRebuild(int selection, int showAlways);
+    // Open's reading of the file at `path`; a failure is reported unless `silent`, and
+    // gives a new list.
+    void ReadListFile(const PathField& path, bool silent);
     void ConnectControls();
     void AbandonRun(); // ends a run under way without its finish sequence, closing the port
     // Starts the tick's timer for its next time on a 100 ms grid (begun anew when `fresh`),
@@ -157,4 +167,5 @@ private:
     BuiltControls m_controls;
     QElapsedTimer m_tickClock;
     qint64 m_tickDue = 0; // on m_tickClock
+    QString m_startFile;
 };

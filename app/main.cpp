@@ -1,4 +1,5 @@
 #include "app/BarScreenApp.h"
+#include "app/CommandLine.h"
 #include "comm/ControlFactory.h"
 
 #include <QApplication>
@@ -9,12 +10,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("barscreen"));
     QApplication::setOrganizationName(QStringLiteral("Korvo"));
+    QApplication::setApplicationVersion(QStringLiteral(BARSCREEN_VERSION));
     // The interface is Chinese: so are Qt's own buttons and file dialogs ("是", "否", ...).
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
-    CBarScreenApp theApp(CreateScreenControl);
+    // After the translator, so that Qt's own help texts are Chinese too.
+    CBarScreenApp theApp(CreateScreenControl, StartFileFromCommandLine(QApplication::arguments()));
     theApp.InitInstance();
     return 0;
 }

@@ -1,5 +1,6 @@
-// Start-up to the shown main window and peak memory with 222 programs loaded, each against
-// an empty Qt dialog program started the same way.
+// Start-up to the first paint of the main window and peak memory with 222 programs loaded,
+// against a Qt dialog program showing one line of Chinese in the same font and an empty one,
+// started the same way.
 #include "BenchFixtures.h"
 
 #include "BenchTiming.h"
@@ -9,29 +10,33 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 struct Run {
-    double millis;
+    double shownMs;   // to the line printed once the window is shown
+    double paintedMs; // to the line printed once it has been painted
     long maxRssKb;
 };
 
-// Time from the start of the process to the line it prints once its window is shown; the
-// process then ends by itself (the editor through Exit, which writes its settings).
+// Times from the start of the process to the lines it prints once its window is shown and
+// once it has been painted; the process then ends by itself (the editor through Exit, which
+// writes its settings).
 Run Start(const char* program) {
     int out[2];
     if (pipe(out) != 0)
-        return {0, 0};
-    auto start = std::chrono::steady_clock::now();
+        return {0, 0, 0};
+    const auto start = std::chrono::steady_clock::now();
     pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], 1);
@@ -44,11 +49,14 @@ Run Start(const char* program) {
     close(out[1]);
     std::string seen;
     char buffer[256];
-    auto shown = start;
+    auto shown = start, painted = start;
     for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) {
+        const auto now = std::chrono::steady_clock::now();
         seen.append(buffer, static_cast<std::size_t>(n));
-        if (seen.find("main window shown") != std::string::npos) {
-            shown = std::chrono::steady_clock::now();
+        if (shown == start && seen.find("main window shown") != std::string::npos)
+            shown = now;
+        if (seen.find("main window painted") != std::string::npos) {
+            painted = now;
             break;
         }
     }
@@ -58,19 +66,15 @@ Run Start(const char* program) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    return {std::chrono::duration<double, std::milli>(shown - start).count(), usage.ru_maxrss};
+    const auto ms = [start](auto t) {
+        return std::chrono::duration<double, std::milli>(t - start).count();
+    };
+    return {ms(shown), ms(painted), usage.ru_maxrss};
 }
 
-Run Median(const char* program, int reps) {
-    std::vector<double> times;
-    long rss = 0;
-    for (int i = 0; i < reps; ++i) {
-        Run r = Start(program);
-        times.push_back(r.millis);
-        rss = std::max(rss, r.maxRssKb);
-    }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], rss};
+double MedianOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 ProgramRecord g_list[qsd::kMaxPrograms];
@@ -79,8 +83,8 @@ ProgramRecord g_powerOn;
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s BARSCREEN EMPTY_DIALOG\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s BARSCREEN LABEL_DIALOG EMPTY_DIALOG\n", argv[0]);
         return 2;
     }
     QTemporaryDir home;
@@ -101,17 +105,40 @@ int main(int argc, char** argv) {
     reg.SetString("LastFile", field);
     reg.Close();
 
-    Median(argv[1], 2); // warm the caches
-    Median(argv[2], 2);
-    Run app = Median(argv[1], 15);
-    Run empty = Median(argv[2], 15);
-    char m[64], b[64];
-    std::snprintf(m, sizeof m, "%.0f ms", app.millis);
-    std::snprintf(b, sizeof b, "%.0f ms (empty Qt dialog)", empty.millis);
-    Row("start-up to the shown main window, 222 programs reopened", m, b, "at most 1.5 x baseline",
-        app.millis <= 1.5 * empty.millis);
-    std::snprintf(m, sizeof m, "%.1f MiB", app.maxRssKb / 1024.0);
-    std::snprintf(b, sizeof b, "%.1f MiB (empty Qt dialog)", empty.maxRssKb / 1024.0);
+    for (int i = 1; i < argc; ++i) // warm the caches
+        for (int rep = 0; rep < 2; ++rep)
+            Start(argv[i]);
+    // Taken in turns, so that a busy spell of the machine falls on all three alike.
+    std::vector<double> shown[3], painted[3];
+    long rss[3] = {};
+    for (int rep = 0; rep < 15; ++rep)
+        for (int i = 0; i < 3; ++i) {
+            const Run r = Start(argv[i + 1]);
+            shown[i].push_back(r.shownMs);
+            painted[i].push_back(r.paintedMs);
+            rss[i] = std::max(rss[i], r.maxRssKb);
+        }
+    double s[3], p[3];
+    for (int i = 0; i < 3; ++i) {
+        s[i] = MedianOf(shown[i]);
+        p[i] = MedianOf(painted[i]);
+    }
+    char m[64], b[80];
+    const auto row = [&](const char* what, double app, double base, const char* baseName,
+                         const char* goal, bool met) {
+        std::snprintf(m, sizeof m, "%.0f ms", app);
+        std::snprintf(b, sizeof b, "%.0f ms (%s)", base, baseName);
+        Row(what, m, b, goal, met);
+    };
+    const char* label = "Qt dialog, one label of Chinese";
+    const char* empty = "empty Qt dialog";
+    const char* shownRow = "start-up to the shown main window, 222 programs reopened";
+    const char* paintedRow = "start-up to the first paint of the main window, 222 programs";
+    row(shownRow, s[0], s[1], label, "at most 1.2 x baseline", s[0] <= 1.2 * s[1]);
+    row(shownRow, s[0], s[2], empty, "at most 1.5 x baseline", s[0] <= 1.5 * s[2]);
+    row(paintedRow, p[0], p[1], label, "reported", true);
+    std::snprintf(m, sizeof m, "%.1f MiB", rss[0] / 1024.0);
+    std::snprintf(b, sizeof b, "%.1f MiB (empty Qt dialog)", rss[2] / 1024.0);
     Row("peak memory, 222 programs loaded", m, b, "reported", true);
     return 0;
 }

@@ -4,5 +4,7 @@
 #include "comm/SerialSettingsStore.h"
 
 std::unique_ptr<IScreenControl> CreateScreenControl() {
-    return std::make_unique<SerialControl>(LoadSerialSettings(), ProcessEnv);
+    auto control = std::make_unique<SerialControl>();
+    control->TakeSettingsOnFirstOpen(LoadSerialSettings);
+    return control;
 }

@@ -15,6 +15,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -94,6 +95,8 @@ bool SerialControl::LineHungUp() const {
 }
 
 bool SerialControl::OpenPort(std::uint16_t port) {
+    if (m_loadSettings)
+        m_settings = std::exchange(m_loadSettings, nullptr)();
     m_hungUp = false;
     const std::string device = ResolvePortDevice(port, m_settings, m_env);
     if (IsPortOpen()) {

@@ -4,6 +4,7 @@
 #include "comm/PortMap.h"
 #include "comm/ScreenControl.h"
 
+#include <functional>
 #include <memory>
 
 class QSerialPort;
@@ -25,6 +26,12 @@ public:
     ~SerialControl() override;
     SerialControl(const SerialControl&) = delete;
     SerialControl& operator=(const SerialControl&) = delete;
+
+    // The settings come from `load` when a port is first opened, in place of those given:
+    // the program's start-up then reads the settings file only once, for the window.
+    void TakeSettingsOnFirstOpen(std::function<SerialSettings()> load) {
+        m_loadSettings = std::move(load);
+    }
 
     bool OpenPort(std::uint16_t port) override;
     void ClosePort() override;
@@ -60,6 +67,7 @@ private:
     void Shut();
 
     SerialSettings m_settings;
+    std::function<SerialSettings()> m_loadSettings; // until the first OpenPort
     EnvLookup m_env;
     std::unique_ptr<QSerialPort> m_port;
     std::string m_device;

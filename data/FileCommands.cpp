@@ -89,6 +89,23 @@ void CBarScreenDlg::FileOpen() {
         }
     }
 
+    ReadListFile(path, silent);
+}
+
+void CBarScreenDlg::OpenStartFile(const QString& file) {
+    // Not silent: the user named the file, and its failures are reported as Open's are.
+    m_bAutoOpen = 0;
+    PathField path;
+    const QByteArray name = QFile::encodeName(file);
+    if (!paths::Store(path, View(name))) {
+        ShowFailure(m_prompt, WithPath(str::kPathTooLong, View(name)), Text(str::kOpenCaption));
+        FileNew();
+        return;
+    }
+    ReadListFile(path, false);
+}
+
+void CBarScreenDlg::ReadListFile(const PathField& path, bool silent) {
     // Read aside, so that the list is untouched unless the whole file has been read.
     auto list = std::make_unique<ProgramRecord[]>(kMaxPrograms);
     ProgramRecord powerOn{};

@@ -4,18 +4,20 @@
 #include "res/Strings.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // "%03d:%s" with the first 40 bytes of the text, cut even inside a double-byte character.
-void AppendLine(CListBox& list, int number, const ProgramRecord& record) {
+std::string ListLine(int number, const ProgramRecord& record) {
     char text[41] = {};
     for (std::uint16_t i = 0; i < 40 && record.GetCellChar(i) != 0; ++i)
         text[i] = static_cast<char>(record.GetCellChar(i));
     char line[48];
     std::snprintf(line, sizeof line, str::kListLine, number, text);
-    list.AddString(line);
+    return line;
 }
 
 // Slots a to b move up by one: slot k goes into slot k - 1, in increasing order.
@@ -43,17 +45,24 @@ QString Text(const char* utf8) {
 } // namespace
 
 void CBarScreenDlg::RebuildList(int selection, int showAlways) {
-    m_lbPrograms.ResetContent();
-    for (int k = 0; k < kMaxPrograms && !m_slots[k].IsEmpty(); ++k)
-        AppendLine(m_lbPrograms, k + 1, m_slots[k]);
-    SelectAfterRebuild(selection, showAlways);
+    int n = 0;
+    while (n < kMaxPrograms && !m_slots[n].IsEmpty())
+        ++n;
+    RefillList(n, selection, showAlways);
 }
 
 void CBarScreenDlg::RefreshListText(int selection, int showAlways) {
-    const int n = m_lbPrograms.GetCount();
+    RefillList(m_lbPrograms.GetCount(), selection, showAlways);
+}
+
+void CBarScreenDlg::RefillList(int count, int selection, int showAlways) {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k)
+        lines.push_back(ListLine(k + 1, m_slots[k]));
+    // In one insertion: the list lays itself out once, not once a line.
     m_lbPrograms.ResetContent();
-    for (int k = 0; k < n; ++k)
-        AppendLine(m_lbPrograms, k + 1, m_slots[k]);
+    m_lbPrograms.AddStrings(lines);
     SelectAfterRebuild(selection, showAlways);
 }
 

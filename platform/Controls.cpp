@@ -144,6 +144,15 @@ void CListBox::AddString(std::string_view gbkText) {
     m_list->addItem(gbk::Decode(gbkText));
 }
 
+void CListBox::AddStrings(const std::vector<std::string>& gbkTexts) {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(gbkTexts.size()));
+    for (const std::string& text : gbkTexts)
+        lines.append(gbk::Decode(text));
+    QSignalBlocker quiet(m_list);
+    m_list->addItems(lines);
+}
+
 QString CListBox::GetText(int index) const {
     QListWidgetItem* item = m_list->item(index);
     return item ? item->text() : QString();

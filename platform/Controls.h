@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -28,6 +29,8 @@ public:
     void SetCurSel(int index); // negative or past the end: none
     void ResetContent();
     void AddString(std::string_view gbkText);
+    // The lines added at the end in one insertion, as one AddString each would add them.
+    void AddStrings(const std::vector<std::string>& gbkTexts);
     QString GetText(int index) const;
     int GetTopIndex() const;
     void SetTopIndex(int index);

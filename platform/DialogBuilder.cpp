@@ -61,9 +61,6 @@ QWidget* MakeWidget(const res::ControlDef& c, QWidget* parent, const QIcon& icon
     case res::Kind::SortedDropList: {
         auto* w = new QComboBox(parent);
         w->setEditable(false);
-        // Drop below the box with the template's number of entries, as Windows lists do,
-        // instead of the style's list centred on the current entry.
-        w->setStyleSheet(QStringLiteral("combobox-popup: 0;"));
         // The template's height includes the opened list.
         int itemHeight = QFontMetrics(parent->font()).height() + 2;
         w->setMaxVisibleItems(qMax(1, (du.Y(c.cy) - du.Y(12)) / itemHeight));

@@ -76,4 +76,11 @@ inline constexpr char kReplaceQuestion[] = "文件 [%s] 已存在, 替换它吗?
 inline constexpr char kConvertOntoItself[] = "文件 [%s] 不能转换到它自己!";
 inline constexpr char kCreateFailed[] = "创建文件 [%s] 失败!";
 
+// Command line (barscreen --help)
+inline constexpr char kCliDescription[] = "中文条屏: 编辑条屏节目表, 发送到条屏。";
+inline constexpr char kCliFileName[] = "文件";
+inline constexpr char kCliFileHelp[] = "打开这个条屏数据文件 (.qsd), 而不是上次的文件。";
+inline constexpr char kCliFileSyntax[] = "[文件]";
+inline constexpr char kCliOneFile[] = "只能打开一个文件。";
+
 } // namespace str

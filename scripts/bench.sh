@@ -17,7 +17,8 @@ OUT=docs/benchmarks.md
     echo "|---|---|---|---|---|"
     "$BUILD/bench/bench_files"
     QT_QPA_PLATFORM=offscreen "$BUILD/bench/bench_keystroke"
-    "$BUILD/bench/bench_startup" "$BUILD/app/barscreen" "$BUILD/bench/bench_empty_dialog"
+    "$BUILD/bench/bench_startup" "$BUILD/app/barscreen" "$BUILD/bench/bench_label_dialog" \
+        "$BUILD/bench/bench_empty_dialog"
     echo
     cat bench/send_all.md
     echo

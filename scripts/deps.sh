@@ -1,8 +1,10 @@
 #!/bin/sh
-# Installs the Debian packages the build, the tests and the screenshots need, when missing.
+# Installs the Debian packages the build, the tests and the screenshots need, when missing:
+# among them the desktop's validators and MIME tools that the tests run.
 set -eu
 PACKAGES="g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev \
-fonts-noto-cjk unifont qt6-translations-l10n xvfb xauth imagemagick"
+fonts-noto-cjk unifont qt6-translations-l10n xvfb xauth imagemagick \
+desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin groff-base"
 [ $# -gt 0 ] && PACKAGES="$PACKAGES $*"
 
 missing=""

@@ -85,6 +85,14 @@ protected:
         return w;
     }
 
+    // A window started with `file` named on the command line.
+    CBarScreenDlg& OpenNaming(const QString& file) {
+        dlg = std::make_unique<CBarScreenDlg>(&control, prompt);
+        dlg->SetStartFile(file);
+        dlg->OnInitDialog();
+        return *dlg;
+    }
+
     // Puts programs into the list as the editing commands would, marking the list modified.
     static void Edit(CBarScreenDlg& w, const std::vector<const char*>& texts) {
         for (std::size_t i = 0; i < texts.size(); ++i)
@@ -150,6 +158,58 @@ TEST_F(FileCommands, StartUpFallsBackToANewListWithoutAWord) {
         EXPECT_EQ(w.m_bUntitled, 1) << c.what;
         EXPECT_EQ(w.m_bAutoOpen, 0) << c.what;
         EXPECT_EQ(w.m_nWidth, 128) << c.what;
+        EXPECT_EQ(w.windowTitle(), TitleNew(Home() + "/work/noname.QSD")) << c.what;
+    }
+}
+
+TEST_F(FileCommands, AFileNamedAtStartUpOpensInPlaceOfTheLastFile) {
+    StoreSettings("/elsewhere", QFile::encodeName(ListFile("last.qsd", {"last"})));
+    const QString named = ListFile("lists/named.qsd", {"named", "two"});
+
+    CBarScreenDlg& w = OpenNaming(named);
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_EQ(ListTexts(w), (std::vector<std::string>{"named", "two"}));
+    EXPECT_EQ(w.m_bUntitled | w.m_bModified | w.m_bAutoOpen, 0);
+    EXPECT_EQ(QString::fromUtf8(w.m_szWorkPath), Home() + "/lists");
+    EXPECT_EQ(w.windowTitle(), TitleOpened(named));
+    // Closing keeps the last-file rule: the next start without a name reopens this file.
+    w.OnExit();
+    CRegSettings reg;
+    reg.Open("Wendrell");
+    char lastFile[256] = {};
+    reg.GetString("LastFile", lastFile);
+    EXPECT_EQ(QFile::decodeName(lastFile), named);
+}
+
+TEST_F(FileCommands, AFileNamedAtStartUpThatCannotBeOpenedIsReportedAndGivesANewList) {
+    const QString bad = Place("bad.qsd");
+    const QString tooLong = Home() + "/" + QString(300, 'a') + ".qsd";
+    struct Case {
+        const char* what;
+        QString file;
+        QByteArray bytes; // empty: no file
+        QString message;
+    } cases[] = {
+        {"missing file", bad, {}, "读文件 [" + bad + "] 失败!"},
+        {"wrong magic", bad, QByteArray("Wendrell V2.0") + QByteArray(40, '\0'),
+         "不是有效的条屏数据文件!"},
+        {"path too long", tooLong, {}, "路径 [" + tooLong + "] 太长, 最多 255 字节!"},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(bad);
+        if (!c.bytes.isEmpty())
+            PutFile(bad, c.bytes);
+        StoreSettings(QFile::encodeName(Home() + "/work"),
+                      QFile::encodeName(ListFile("last.qsd", {"last"})));
+        prompt.shown.clear();
+        CBarScreenDlg& w = OpenNaming(c.file);
+        ASSERT_EQ(prompt.shown.size(), 1u) << c.what;
+        EXPECT_EQ(prompt.shown[0].kind, Prompt::Failure) << c.what;
+        EXPECT_EQ(prompt.shown[0].text, c.message) << c.what;
+        EXPECT_EQ(prompt.shown[0].caption, "打开") << c.what;
+        EXPECT_EQ(w.m_lbPrograms.GetCount(), 0) << c.what;
+        EXPECT_EQ(w.m_bUntitled, 1) << c.what;
+        EXPECT_EQ(w.m_bAutoOpen, 0) << c.what;
         EXPECT_EQ(w.windowTitle(), TitleNew(Home() + "/work/noname.QSD")) << c.what;
     }
 }

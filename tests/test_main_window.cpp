@@ -1,6 +1,7 @@
 #include "support/WindowFixture.h"
 
 #include "comm/ControlFace.h"
+#include "platform/DeferredIcon.h"
 #include "platform/DialogBuilder.h"
 #include "res/DialogTemplate.h"
 #include "res/Menu.h"
@@ -302,6 +303,23 @@ TEST_F(MainWindow, IconShowsAsTheWindowsIconAndInTheAboutBox) {
     });
     w.OnCommand(32777);
     EXPECT_TRUE(drawn(inAbout));
+}
+
+// The start-up makes icons it does not draw: their images come when first asked for, once.
+TEST(DeferredIcon, IsMadeOnceWhenFirstAskedFor) {
+    int made = 0;
+    const QIcon icon = DeferredIcon([&made] {
+        ++made;
+        QPixmap image(32, 32);
+        image.fill(Qt::red);
+        return QIcon(image);
+    });
+    const QIcon copy = icon;
+    EXPECT_FALSE(icon.isNull());
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+    EXPECT_EQ(copy.pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_EQ(made, 1);
 }
 
 TEST_F(MainWindow, MissingControlEndsTheWindowAtOnceWithMinusOne) {

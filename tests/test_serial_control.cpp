@@ -371,6 +371,25 @@ TEST(SerialControl, OpenPortFailsForABusyDevice) {
     other.ClosePort();
 }
 
+TEST(SerialControl, SettingsTakenOnFirstOpenStandForTheGivenOnes) {
+    ScreenLink link;
+    SerialControl control(SerialSettings{}, NoEnv); // COM1 would be /dev/ttyS0
+    int loads = 0;
+    control.TakeSettingsOnFirstOpen([&] {
+        ++loads;
+        SerialSettings settings;
+        settings.devices[0] = link.com1;
+        return settings;
+    });
+    EXPECT_EQ(loads, 0);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(control.OpenPort(1)) << control.LastError();
+        EXPECT_TRUE(control.ResetScreen(0)) << control.LastError();
+        control.ClosePort();
+    }
+    EXPECT_EQ(loads, 1);
+}
+
 TEST(SerialControl, OpenPortWithoutPermissionNamesTheDialoutGroup) {
     ScreenLink link;
     ASSERT_EQ(::chmod(link.line->Path().c_str(), 0600), 0);

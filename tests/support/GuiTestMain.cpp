@@ -1,3 +1,5 @@
+#include "platform/ProgramLook.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@ int main(int argc, char** argv) {
     QTemporaryDir qtConfig;
     qputenv("XDG_CONFIG_HOME", qtConfig.path().toUtf8());
     QApplication app(argc, argv);
+    UseProgramLook(); // as the program's start-up does
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

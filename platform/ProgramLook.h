@@ -1,0 +1,8 @@
+#pragma once
+
+// The look of every window of the program, set once on the application before any window is
+// built: the dialog font ("宋体" 9 point) for all widgets, message boxes and file dialogs
+// included, as on a Chinese Windows, and drop lists that open below their box with the
+// template's number of entries, as Windows lists do, instead of the style's list centred on
+// the current entry.
+void UseProgramLook();
