@@ -2,7 +2,7 @@
 
 #include "app/BarScreenDlg.h"
 #include "comm/ScreenControl.h"
-#include "platform/QtUserPrompt.h"
+#include "platform/widgets/QtUserPrompt.h"
 
 #include <QTimer>
 

@@ -2,8 +2,8 @@
 
 #include "app/AboutDlg.h"
 #include "app/AttributeLists.h"
+#include "app/ControlFace.h"
 #include "app/ProgramIcon.h"
-#include "comm/ControlFace.h"
 #include "platform/UserPrompt.h"
 #include "res/DialogTemplate.h"
 #include "res/Menu.h"

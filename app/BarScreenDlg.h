@@ -3,8 +3,8 @@
 #include "app/RegSettings.h"
 #include "comm/VosselOcx.h"
 #include "data/ProgramRecord.h"
-#include "platform/Controls.h"
-#include "platform/DialogBuilder.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/DialogBuilder.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "support/WindowFixture.h"
 
-#include "comm/ControlFace.h"
-#include "platform/DialogBuilder.h"
+#include "app/ControlFace.h"
+#include "platform/widgets/DialogBuilder.h"
 #include "res/DialogTemplate.h"
 #include "res/Menu.h"
 

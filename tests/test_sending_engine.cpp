@@ -3,9 +3,9 @@
 #include "support/WindowFixture.h"
 #include "support/WindowRun.h"
 
-#include "comm/ControlFace.h"
+#include "app/ControlFace.h"
+#include "app/TextConvertDlg.h"
 #include "res/Menu.h"
-#include "tools/TextConvertDlg.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "app/CommSetDlg.h"
 #include "app/ScreenSetDlg.h"
-#include "platform/DialogBuilder.h"
+#include "platform/widgets/DialogBuilder.h"
 #include "res/Menu.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "support/FileBytes.h"
 #include "support/WindowFixture.h"
 
-#include "tools/TextConvertDlg.h"
+#include "app/TextConvertDlg.h"
 
 #include <QApplication>
 #include <QButtonGroup>

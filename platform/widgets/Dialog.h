@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialogBuilder.h"
+#include "platform/widgets/DialogBuilder.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "comm/ControlFace.h"
+#include "app/ControlFace.h"
 
 #include "comm/ScreenControl.h"
 

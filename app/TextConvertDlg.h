@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/PathField.h"
-#include "platform/Controls.h"
-#include "platform/DialogBuilder.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/DialogBuilder.h"
 #include "tools/TextConvert.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialogUnits.h"
+#include "platform/widgets/DialogUnits.h"
 #include "res/DialogTemplate.h"
 
 #include <QFont>

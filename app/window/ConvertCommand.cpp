@@ -1,9 +1,9 @@
 #include "app/BarScreenDlg.h"
 
+#include "app/TextConvertDlg.h"
 #include "platform/UserPrompt.h"
 #include "res/Strings.h"
 #include "tools/OutputPath.h"
-#include "tools/TextConvertDlg.h"
 
 #include <cstring>
 

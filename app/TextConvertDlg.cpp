@@ -1,7 +1,6 @@
-#include "tools/TextConvertDlg.h"
+#include "app/TextConvertDlg.h"
 
 #include "app/AttributeLists.h"
-
 #include "data/QsdFile.h"
 #include "platform/UserPrompt.h"
 #include "res/DialogTemplate.h"
