@@ -1,7 +1,7 @@
-# Fails when a file includes from a folder outside its own layer and those below it, or when a file of the core
-# (bs_core, which has no widgets) includes a widget header. The compiler already refuses a
-# widget header in a core source file; this also covers headers, <QtWidgets/...> paths and
-# the includes of app/ that would compile but turn the layers round.
+# Fails when a file includes from a folder other than its own and those below it, or when a
+# file of the core (bs_core, which has no widgets) includes a widget header. The compiler
+# already refuses a widget header in a core source file; this also covers headers,
+# <QtWidgets/...> paths and includes of app/ that would compile but turn the layers round.
 #
 #   cmake -DROOT=<source dir> -DWIDGET_HEADERS=<Qt's QtWidgets include dir> -P CheckLayers.cmake
 
