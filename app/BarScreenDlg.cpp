@@ -68,11 +68,10 @@ void DefaultWorkPath(char (&path)[256]) {
 } // namespace
 
 CBarScreenDlg::CBarScreenDlg(IScreenControl* control, IUserPrompt& prompt, QWidget* parent)
-    : QDialog(parent), m_hIcon(ProgramIcon()), m_prompt(prompt), m_control(control) {
-    std::memset(m_slots, 0, sizeof m_slots);
+    : QDialog(parent), m_run(m_ocx, prompt, m_programs), m_hIcon(ProgramIcon()), m_prompt(prompt),
+      m_control(control) {
     m_szWorkPath[0] = m_szFilePath[0] = '\0';
-    m_bClipValid = m_bUntitled = m_bModified = m_bPowerOn = m_bEditArmed = m_bAutoOpen = 0;
-    m_nSendIndex = -1;
+    m_bUntitled = m_bEditArmed = m_bAutoOpen = 0;
     m_nTimer = 0;
     m_nScreenNo = m_nCommPort = m_nWidth = 0;
 
@@ -299,7 +298,7 @@ bool CBarScreenDlg::OnClose() {
     m_reg.SetUInt("CommPort", m_nCommPort);
     m_reg.Close();
     // A run that the closing ends must not leave the port open.
-    AbandonRun();
+    m_run.Abandon();
     return true;
 }
 

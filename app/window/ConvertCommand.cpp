@@ -34,7 +34,7 @@ void CBarScreenDlg::OnTextConvert() {
     }
 
     // The new file ends a run under way: its port must not stay open.
-    AbandonRun();
+    m_run.Abandon();
     m_bAutoOpen = 1;
     m_bUntitled = 1;
     m_bModified = 0;

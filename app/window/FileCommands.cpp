@@ -12,10 +12,6 @@
 
 namespace {
 
-QString Text(const char* s) {
-    return QString::fromUtf8(s);
-}
-
 // A message whose argument is a path: the path is file system bytes, not UTF-8 text.
 QString WithPath(const char* format, std::string_view path) {
     return Text(format).replace(QLatin1String("%s"),
@@ -126,7 +122,7 @@ void CBarScreenDlg::FileOpen() {
 bool CBarScreenDlg::FileSave() {
     if (m_bUntitled)
         return FileSaveAs();
-    const qsd::Header header{m_nScreenNo, m_nWidth, m_lbPrograms.GetCount(),
+    const qsd::Header header{m_nScreenNo, m_nWidth, m_programs.GetCount(),
                              static_cast<std::uint32_t>(m_bPowerOn)};
     // Written beside the old file and renamed into place: a failure leaves the old file whole.
     if (qsd::WriteFile(m_szFilePath, header, m_slots, m_slots[kSlotPowerOn]) != qsd::Result::Ok) {
