@@ -5,6 +5,7 @@
 #include "app/ControlFace.h"
 #include "app/ProgramIcon.h"
 #include "platform/UserPrompt.h"
+#include "res/ControlIds.h"
 #include "res/DialogTemplate.h"
 #include "res/Menu.h"
 #include "res/Strings.h"
@@ -26,6 +27,8 @@
 
 #include <cstdio>
 #include <cstring>
+
+namespace idc = res::idc;
 
 namespace {
 
@@ -96,8 +99,8 @@ CBarScreenDlg::CBarScreenDlg(IScreenControl* control, IUserPrompt& prompt, QWidg
     });
     BuildMenu();
     // Binding the controls to their members (the first half of the data exchange).
-    m_stCharCount.Attach(static_cast<QLabel*>(Control(1026)));
-    m_stItemCount.Attach(static_cast<QLabel*>(Control(1024)));
+    m_stCharCount.Attach(Control<QLabel>(idc::kCharCount));
+    m_stItemCount.Attach(Control<QLabel>(idc::kItemCount));
     ConnectControls();
     m_ocx.Attach(m_control, [this] { m_face->Show(m_control); });
     m_face->Show(m_control);
@@ -106,11 +109,11 @@ CBarScreenDlg::CBarScreenDlg(IScreenControl* control, IUserPrompt& prompt, QWidg
 CBarScreenDlg::~CBarScreenDlg() = default;
 
 QCheckBox* CBarScreenDlg::DateTimeBox() const {
-    return static_cast<QCheckBox*>(Control(1012));
+    return Control<QCheckBox>(idc::kDateTime);
 }
 
 QButtonGroup* CBarScreenDlg::ColourGroup() const {
-    return m_controls.radioGroups.value(1013);
+    return m_controls.Group(idc::kYellow);
 }
 
 void CBarScreenDlg::BuildMenu() {
@@ -130,22 +133,25 @@ void CBarScreenDlg::BuildMenu() {
 }
 
 void CBarScreenDlg::ConnectControls() {
-    m_cbDelay.Attach(static_cast<QComboBox*>(Control(1011)), [this] { OnAttributeChange(); });
-    m_cbSpeed.Attach(static_cast<QComboBox*>(Control(1009)), [this] { OnAttributeChange(); });
-    m_cbMode.Attach(static_cast<QComboBox*>(Control(1008)), [this] { OnAttributeChange(); });
-    m_edText.Attach(static_cast<QLineEdit*>(Control(1007)), [this] { OnTextChange(); });
-    m_lbPrograms.Attach(static_cast<QListWidget*>(Control(1000)),
-                        [this] { ShowSelectedProgram(); });
+    m_cbDelay.Attach(Control<QComboBox>(idc::kDelay), [this] { OnAttributeChange(); });
+    m_cbSpeed.Attach(Control<QComboBox>(idc::kSpeed), [this] { OnAttributeChange(); });
+    m_cbMode.Attach(Control<QComboBox>(idc::kEntryMode), [this] { OnAttributeChange(); });
+    m_edText.Attach(Control<QLineEdit>(idc::kText), [this] { OnTextChange(); });
+    m_lbPrograms.Attach(Control<QListWidget>(idc::kProgramList), [this] { ShowSelectedProgram(); });
     connect(DateTimeBox(), &QCheckBox::clicked, this, [this] { OnAttributeChange(); });
     connect(ColourGroup(), &QButtonGroup::idClicked, this, [this] { OnColourClick(); });
     static_cast<CSurface*>(m_surface)->OnRightDoubleClick([this] { TogglePowerOnProgram(); });
     const std::pair<int, void (CBarScreenDlg::*)()> buttons[] = {
-        {1001, &CBarScreenDlg::NewProgram},    {1002, &CBarScreenDlg::CutProgram},
-        {1003, &CBarScreenDlg::CopyProgram},   {1004, &CBarScreenDlg::PasteProgram},
-        {1005, &CBarScreenDlg::MoveProgramUp}, {1006, &CBarScreenDlg::MoveProgramDown},
-        {1017, &CBarScreenDlg::OnInsertPlay},  {1018, &CBarScreenDlg::OnLivePlay}};
+        {idc::kNew, &CBarScreenDlg::NewProgram},
+        {idc::kCut, &CBarScreenDlg::CutProgram},
+        {idc::kCopy, &CBarScreenDlg::CopyProgram},
+        {idc::kPaste, &CBarScreenDlg::PasteProgram},
+        {idc::kMoveUp, &CBarScreenDlg::MoveProgramUp},
+        {idc::kMoveDown, &CBarScreenDlg::MoveProgramDown},
+        {idc::kInsertPlay, &CBarScreenDlg::OnInsertPlay},
+        {idc::kLivePlay, &CBarScreenDlg::OnLivePlay}};
     for (const auto& [id, handler] : buttons)
-        connect(static_cast<QPushButton*>(Control(id)), &QPushButton::clicked, this,
+        connect(Control<QPushButton>(id), &QPushButton::clicked, this,
                 [this, handler = handler] { (this->*handler)(); });
 }
 

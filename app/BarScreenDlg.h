@@ -130,7 +130,7 @@ public:
     void OnTextConvert();
 
     // The window's widgets, for the handlers and for tests.
-    QWidget* Control(int id) const { return m_controls.byId.value(id); }
+    template <class T = QWidget> T* Control(int id) const { return m_controls.Get<T>(id); }
     QCheckBox* DateTimeBox() const;
     QButtonGroup* ColourGroup() const;
     QMenuBar* MenuBar() const { return m_menuBar; }

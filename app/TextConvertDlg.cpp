@@ -3,6 +3,7 @@
 #include "app/AttributeLists.h"
 #include "data/QsdFile.h"
 #include "platform/UserPrompt.h"
+#include "res/ControlIds.h"
 #include "res/DialogTemplate.h"
 #include "res/Strings.h"
 #include "tools/OutputPath.h"
@@ -22,9 +23,9 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace idc = res::idc;
 
-constexpr int kConvertButton = 1034;
+namespace {
 
 // A message of the system's with one path in it; paths are file system bytes (UTF-8).
 QString WithPath(const char* format, const QByteArray& path) {
@@ -55,20 +56,20 @@ CTextConvertDlg::CTextConvertDlg(IUserPrompt& prompt, QWidget* parent)
     m_controls = dialogs::SetUpDialog(this, res::TextConvertTemplate(), QIcon());
 
     // Binding the controls (the first half of the data exchange).
-    m_btnBrowse = static_cast<QPushButton*>(Control(1032));
-    m_cbScreen.Attach(static_cast<QComboBox*>(Control(1030)), {});
-    m_cbWidth.Attach(static_cast<QComboBox*>(Control(1033)), {});
-    m_cbDelay.Attach(static_cast<QComboBox*>(Control(1011)), {});
-    m_cbMode.Attach(static_cast<QComboBox*>(Control(1008)), {});
-    m_cbSpeed.Attach(static_cast<QComboBox*>(Control(1009)), {});
+    m_btnBrowse = Control<QPushButton>(idc::kBrowse);
+    m_cbScreen.Attach(Control<QComboBox>(idc::kScreenNumber), {});
+    m_cbWidth.Attach(Control<QComboBox>(idc::kConvertWidth), {});
+    m_cbDelay.Attach(Control<QComboBox>(idc::kDelay), {});
+    m_cbMode.Attach(Control<QComboBox>(idc::kEntryMode), {});
+    m_cbSpeed.Attach(Control<QComboBox>(idc::kSpeed), {});
 
     const std::pair<int, void (CTextConvertDlg::*)()> clicks[] = {
-        {1035, &CTextConvertDlg::OnAbandon},
-        {kConvertButton, &CTextConvertDlg::OnConvert},
-        {1032, &CTextConvertDlg::OnBrowse},
+        {idc::kAbandon, &CTextConvertDlg::OnAbandon},
+        {idc::kConvert, &CTextConvertDlg::OnConvert},
+        {idc::kBrowse, &CTextConvertDlg::OnBrowse},
     };
     for (const auto& [id, handler] : clicks) {
-        connect(static_cast<QPushButton*>(Control(id)), &QPushButton::clicked, this, handler);
+        connect(Control<QPushButton>(id), &QPushButton::clicked, this, handler);
     }
 }
 
@@ -88,14 +89,14 @@ bool CTextConvertDlg::OnInitDialog() {
     lists::FillSpeeds(m_cbSpeed);
     lists::FillDelays(m_cbDelay);
 
-    Control(kConvertButton)->setEnabled(false);
+    Control(idc::kConvert)->setEnabled(false);
     UpdateData(false);
     return true;
 }
 
 void CTextConvertDlg::DoDataExchange(bool saveAndValidate) {
-    DDX_Radio(m_controls.radioGroups.value(1013), m_nColourIndex, saveAndValidate);
-    auto* edit = static_cast<QLineEdit*>(Control(1031));
+    DDX_Radio(m_controls.Group(idc::kYellow), m_nColourIndex, saveAndValidate);
+    auto* edit = Control<QLineEdit>(idc::kTextFile);
     if (saveAndValidate)
         m_strTextFile = edit->text();
     else
@@ -105,7 +106,7 @@ void CTextConvertDlg::DoDataExchange(bool saveAndValidate) {
     ExchangeIndex(m_cbDelay, m_nDelayIndex, saveAndValidate);
     ExchangeIndex(m_cbMode, m_nModeIndex, saveAndValidate);
     ExchangeIndex(m_cbSpeed, m_nSpeedIndex, saveAndValidate);
-    DDX_Check(static_cast<QCheckBox*>(Control(1012)), m_bDateFlag, saveAndValidate);
+    DDX_Check(Control<QCheckBox>(idc::kDateTime), m_bDateFlag, saveAndValidate);
 }
 
 bool CTextConvertDlg::UpdateData(bool saveAndValidate) {
@@ -134,7 +135,7 @@ void CTextConvertDlg::OnBrowse() {
     // Shows the held values again: choices made in the controls since are undone.
     UpdateData(false);
     std::memcpy(m_szOutPath, outPath, sizeof m_szOutPath);
-    Control(kConvertButton)->setEnabled(true);
+    Control(idc::kConvert)->setEnabled(true);
 }
 
 textconv::ConvertSettings CTextConvertDlg::Settings() const {
@@ -161,7 +162,7 @@ void CTextConvertDlg::OnConvert() {
         break;
     case textconv::ReadResult::CannotOpen:
         ShowFailure(m_prompt, WithPath(str::kOpenTextFailed, textPath), caption);
-        Control(kConvertButton)->setEnabled(false);
+        Control(idc::kConvert)->setEnabled(false);
         return;
     case textconv::ReadResult::ReadFailed:
         ShowFailure(m_prompt, WithPath(str::kReadFailed, textPath), caption);

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>

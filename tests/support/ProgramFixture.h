@@ -30,9 +30,9 @@ protected:
         dlg->m_bModified = dlg->m_bClipValid = dlg->m_bPowerOn = 0;
     }
 
-    QListWidget* List() const { return static_cast<QListWidget*>(dlg->Control(1000)); }
-    QLineEdit* Edit() const { return static_cast<QLineEdit*>(dlg->Control(1007)); }
-    QString Label(int id) const { return static_cast<QLabel*>(dlg->Control(id))->text(); }
+    QListWidget* List() const { return dlg->Control<QListWidget>(1000); }
+    QLineEdit* Edit() const { return dlg->Control<QLineEdit>(1007); }
+    QString Label(int id) const { return dlg->Control<QLabel>(id)->text(); }
 
     QStringList Lines() const {
         QStringList lines;
