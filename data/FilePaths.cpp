@@ -1,5 +1,7 @@
 #include "data/FilePaths.h"
 
+#include "res/Strings.h"
+
 namespace paths {
 
 bool DeriveWorkPath(std::string_view filePath, PathField& workPath) {
@@ -15,7 +17,7 @@ std::string NonamePath(std::string_view workPath) {
     std::string path(workPath);
     if (path.empty() || path.back() != '/')
         path += '/';
-    path += "noname.QSD";
+    path += str::kNoname;
     return path;
 }
 
