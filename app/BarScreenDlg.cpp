@@ -4,6 +4,8 @@
 #include "app/AttributeLists.h"
 #include "app/ControlFace.h"
 #include "app/ProgramIcon.h"
+#include "data/FilePaths.h"
+#include "platform/MessageText.h"
 #include "platform/UserPrompt.h"
 #include "res/ControlIds.h"
 #include "res/DialogTemplate.h"
@@ -14,7 +16,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,7 +27,6 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
-#include <cstring>
 
 namespace idc = res::idc;
 
@@ -58,15 +58,6 @@ private:
 
     std::function<void()> m_onRightDoubleClick;
 };
-
-// The working folder of a first run: the home folder, where Windows has "c:\".
-void DefaultWorkPath(char (&path)[256]) {
-    QByteArray home = QFile::encodeName(QDir::homePath());
-    if (home.isEmpty() || home.size() > 255)
-        home = "/";
-    std::memcpy(path, home.constData(), static_cast<std::size_t>(home.size()));
-    path[home.size()] = '\0';
-}
 
 } // namespace
 
@@ -211,7 +202,7 @@ bool CBarScreenDlg::OnInitDialog() {
     setWindowIcon(m_hIcon);
 
     m_reg.Open("Wendrell");
-    DefaultWorkPath(m_szWorkPath);
+    paths::DefaultWorkPath(m_szWorkPath);
     m_reg.GetString("WorkPath", m_szWorkPath);
     m_szFilePath[0] = '\0';
     m_reg.GetString("LastFile", m_szFilePath);
@@ -224,18 +215,22 @@ bool CBarScreenDlg::OnInitDialog() {
     m_nColour = 0;
     StartTick(true);
 
-    m_bModified = 0;
-    m_bEditArmed = 0;
-    m_bClipValid = 0;
+    ResetListFlags();
     m_bAutoOpen = 1;
-    m_bUntitled = 1;
-    m_bPowerOn = 0;
     m_nSendIndex = -1;
 
     FileOpen();
 
     m_lbPrograms.Widget()->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+void CBarScreenDlg::ResetListFlags() {
+    m_bUntitled = 1;
+    m_bModified = 0;
+    m_bEditArmed = 0;
+    m_bClipValid = 0;
+    m_bPowerOn = 0;
 }
 
 void CBarScreenDlg::DoDataExchange(bool saveAndValidate) {
@@ -290,9 +285,7 @@ void CBarScreenDlg::OnTimer() {
 bool CBarScreenDlg::OnClose() {
     // The tick stops before the question, so that no sending step runs behind it.
     killTimer(static_cast<int>(m_nTimer));
-    if (m_bModified &&
-        AskYesNo(m_prompt, QString::fromUtf8(str::kExitQuestion),
-                 QString::fromUtf8(str::kExitCaption)) &&
+    if (m_bModified && AskYesNo(m_prompt, Text(str::kExitQuestion), Text(str::kExitCaption)) &&
         !FileSave()) {
         // The user asked to keep the changes and they were not saved: stay open.
         StartTick(true);

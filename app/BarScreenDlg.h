@@ -158,6 +158,9 @@ private:
     // before the `wanted` position.
     void ShowMoved(std::optional<int> selection, int wanted);
     SendTarget Target() const { return {m_nCommPort, m_nScreenNo, m_nWidth}; }
+    // The flags of a list that no file holds yet: untitled, unchanged, nothing in the
+    // clipboard slot, no power-on program, the editor not storing.
+    void ResetListFlags();
     // Starts the tick's timer for its next time on a 100 ms grid (begun anew when `fresh`),
     // so that ticks delivered late do not add up to a slower tick.
     void StartTick(bool fresh);

@@ -1,7 +1,9 @@
 #include "app/TextConvertDlg.h"
 
 #include "app/AttributeLists.h"
+#include "data/FilePaths.h"
 #include "data/QsdFile.h"
+#include "platform/MessageText.h"
 #include "platform/UserPrompt.h"
 #include "res/ControlIds.h"
 #include "res/DialogTemplate.h"
@@ -26,22 +28,6 @@
 namespace idc = res::idc;
 
 namespace {
-
-// A message of the system's with one path in it; paths are file system bytes (UTF-8).
-QString WithPath(const char* format, const QByteArray& path) {
-    return QString::asprintf(format, path.constData());
-}
-
-void ExchangeIndex(CComboBox& list, int& index, bool saveAndValidate) {
-    if (saveAndValidate)
-        index = list.GetCurSel();
-    else
-        list.SetCurSel(index);
-}
-
-std::string_view View(const QByteArray& bytes) {
-    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 QByteArray Bytes(const PathField& field) {
     const std::string_view text = paths::View(field);
@@ -101,11 +87,11 @@ void CTextConvertDlg::DoDataExchange(bool saveAndValidate) {
         m_strTextFile = edit->text();
     else
         edit->setText(m_strTextFile);
-    ExchangeIndex(m_cbScreen, m_nScreenIndex, saveAndValidate);
-    ExchangeIndex(m_cbWidth, m_nWidthIndex, saveAndValidate);
-    ExchangeIndex(m_cbDelay, m_nDelayIndex, saveAndValidate);
-    ExchangeIndex(m_cbMode, m_nModeIndex, saveAndValidate);
-    ExchangeIndex(m_cbSpeed, m_nSpeedIndex, saveAndValidate);
+    DDX_CBIndex(m_cbScreen, m_nScreenIndex, saveAndValidate);
+    DDX_CBIndex(m_cbWidth, m_nWidthIndex, saveAndValidate);
+    DDX_CBIndex(m_cbDelay, m_nDelayIndex, saveAndValidate);
+    DDX_CBIndex(m_cbMode, m_nModeIndex, saveAndValidate);
+    DDX_CBIndex(m_cbSpeed, m_nSpeedIndex, saveAndValidate);
     DDX_Check(Control<QCheckBox>(idc::kDateTime), m_bDateFlag, saveAndValidate);
 }
 
@@ -119,16 +105,15 @@ void CTextConvertDlg::OnBrowse() {
     // choice starts beside that text file.
     const QString folder = m_strTextFile.isEmpty() ? QFile::decodeName(Bytes(m_szOutPath))
                                                    : QFileInfo(m_strTextFile).path();
-    const QString chosen = ChooseOpenPath(m_prompt, QString::fromUtf8(str::kTextFilter), folder);
+    const QString chosen = ChooseOpenPath(m_prompt, Text(str::kTextFilter), folder);
     if (chosen.isEmpty())
         return;
     // A path is refused whole rather than cut: a cut path would name another file.
     const QByteArray path = QFile::encodeName(chosen);
     PathField outPath;
     if (path.size() >= static_cast<qsizetype>(kPathFieldSize) ||
-        !textconv::DeriveOutputPath(View(path), outPath)) {
-        ShowFailure(m_prompt, WithPath(str::kPathTooLong, path),
-                    QString::fromUtf8(str::kAutoConvertCaption));
+        !textconv::DeriveOutputPath(paths::View(path), outPath)) {
+        ShowFailure(m_prompt, WithPath(str::kPathTooLong, path), Text(str::kAutoConvertCaption));
         return;
     }
     m_strTextFile = chosen;
@@ -145,7 +130,7 @@ textconv::ConvertSettings CTextConvertDlg::Settings() const {
 
 void CTextConvertDlg::OnConvert() {
     UpdateData(true);
-    const QString caption = QString::fromUtf8(str::kAutoConvertCaption);
+    const QString caption = Text(str::kAutoConvertCaption);
     const QByteArray textPath = QFile::encodeName(m_strTextFile);
 
     // Converting a file onto itself would replace the text by its own conversion.

@@ -2,6 +2,7 @@
 
 #include "comm/ScreenControl.h"
 #include "data/ProgramSlots.h"
+#include "platform/MessageText.h"
 #include "platform/UserPrompt.h"
 #include "res/Strings.h"
 

@@ -2,7 +2,16 @@
 
 #include "res/Strings.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace paths {
+
+void DefaultWorkPath(PathField& workPath) {
+    const QByteArray home = QFile::encodeName(QDir::homePath());
+    if (home.isEmpty() || !Store(workPath, View(home)))
+        Store(workPath, "/");
+}
 
 bool DeriveWorkPath(std::string_view filePath, PathField& workPath) {
     if (filePath.size() >= kPathFieldSize)

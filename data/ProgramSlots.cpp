@@ -1,5 +1,6 @@
 #include "data/ProgramSlots.h"
 
+#include "platform/MessageText.h"
 #include "platform/UserPrompt.h"
 #include "res/Strings.h"
 

@@ -25,11 +25,6 @@ public:
     virtual PromptReply Ask(const Prompt& prompt) = 0;
 };
 
-// The system's own texts (res/Strings.h) are UTF-8.
-inline QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 // Shorthands used by the handlers.
 inline bool AskYesNo(IUserPrompt& p, const QString& text, const QString& caption) {
     return p.Ask({Prompt::Question, text, caption, {}, {}}).yes;

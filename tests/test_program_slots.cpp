@@ -181,8 +181,8 @@ TEST_F(Slots, PasteIntoAFullListPushesTheLastProgramIntoSlot222AndNewSaysItIsFul
     EXPECT_EQ(Outcome(p.NewProgram(prompt)), kNothing);
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].kind, Prompt::Failure);
-    EXPECT_EQ(prompt.shown[0].text, Text(str::kListFull));
-    EXPECT_EQ(prompt.shown[0].caption, Text(str::kNewProgramCaption));
+    EXPECT_EQ(prompt.shown[0].text, QString::fromUtf8(str::kListFull));
+    EXPECT_EQ(prompt.shown[0].caption, "新建节目");
     EXPECT_EQ(p.GetCount(), 222);
     EXPECT_EQ(p.m_bModified, 0);
 }

@@ -2,6 +2,7 @@
 
 #include "data/FilePaths.h"
 #include "data/QsdFile.h"
+#include "platform/MessageText.h"
 #include "platform/UserPrompt.h"
 #include "res/Strings.h"
 
@@ -11,16 +12,6 @@
 #include <memory>
 
 namespace {
-
-// A message whose argument is a path: the path is file system bytes, not UTF-8 text.
-QString WithPath(const char* format, std::string_view path) {
-    return Text(format).replace(QLatin1String("%s"),
-                                QFile::decodeName(QByteArray(path.data(), path.size())));
-}
-
-std::string_view View(const QByteArray& bytes) {
-    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 // Clears the flag when the command ends, by whichever way it ends.
 struct ClearOnExit {
@@ -44,11 +35,7 @@ void CBarScreenDlg::FileNew() {
         m_slots[i].Clear();
     RebuildList(-1, 0);
     m_slots[kSlotClipboard].Clear();
-    m_bClipValid = 0;
-    m_bUntitled = 1;
-    m_bModified = 0;
-    m_bEditArmed = 0;
-    m_bPowerOn = 0;
+    ResetListFlags();
     m_nScreenNo = 0;
     m_nWidth = 128;
     ShowProgram(0);
@@ -78,9 +65,8 @@ void CBarScreenDlg::FileOpen() {
             ChooseOpenPath(m_prompt, Text(str::kOpenFilter), QFile::decodeName(m_szWorkPath)));
         if (chosen.isEmpty())
             return;
-        if (!paths::Store(path, View(chosen))) {
-            ShowFailure(m_prompt, WithPath(str::kPathTooLong, View(chosen)),
-                        Text(str::kOpenCaption));
+        if (!paths::Store(path, paths::View(chosen))) {
+            ShowFailure(m_prompt, WithPath(str::kPathTooLong, chosen), Text(str::kOpenCaption));
             return;
         }
     }
@@ -142,8 +128,8 @@ bool CBarScreenDlg::FileSaveAs() {
                                                                QFile::decodeName(m_szFilePath)));
     if (chosen.isEmpty())
         return false;
-    if (!paths::Store(m_szFilePath, View(chosen))) {
-        ShowFailure(m_prompt, WithPath(str::kPathTooLong, View(chosen)), Text(str::kSaveCaption));
+    if (!paths::Store(m_szFilePath, paths::View(chosen))) {
+        ShowFailure(m_prompt, WithPath(str::kPathTooLong, chosen), Text(str::kSaveCaption));
         return false;
     }
     DeriveWorkPath();
