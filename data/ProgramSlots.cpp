@@ -39,7 +39,7 @@ std::string ProgramSlots::LineText(int position) const {
     char text[41] = {};
     for (std::uint16_t i = 0; i < 40 && record.GetCellChar(i) != 0; ++i)
         text[i] = static_cast<char>(record.GetCellChar(i));
-    char line[48];
+    char line[64]; // any int as its number, the colon, 40 bytes
     std::snprintf(line, sizeof line, str::kListLine, position + 1, text);
     return line;
 }
