@@ -1,6 +1,6 @@
 #include "app/AboutDlg.h"
 
-#include "platform/DialogBuilder.h"
+#include "platform/widgets/DialogBuilder.h"
 
 #include <QKeyEvent>
 

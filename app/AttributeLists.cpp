@@ -1,6 +1,6 @@
 #include "app/AttributeLists.h"
 
-#include "platform/Controls.h"
+#include "platform/widgets/Controls.h"
 #include "res/Strings.h"
 
 namespace lists {

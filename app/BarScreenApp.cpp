@@ -3,8 +3,8 @@
 #include "app/BarScreenDlg.h"
 #include "app/StartupReport.h"
 #include "comm/ScreenControl.h"
-#include "platform/ProgramLook.h"
-#include "platform/QtUserPrompt.h"
+#include "platform/widgets/ProgramLook.h"
+#include "platform/widgets/QtUserPrompt.h"
 
 #include <csignal>
 

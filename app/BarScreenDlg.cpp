@@ -2,9 +2,12 @@
 
 #include "app/AboutDlg.h"
 #include "app/AttributeLists.h"
+#include "app/ControlFace.h"
 #include "app/ProgramIcon.h"
-#include "comm/ControlFace.h"
+#include "data/FilePaths.h"
+#include "platform/MessageText.h"
 #include "platform/UserPrompt.h"
+#include "res/ControlIds.h"
 #include "res/DialogTemplate.h"
 #include "res/Menu.h"
 #include "res/Strings.h"
@@ -13,7 +16,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,7 +27,8 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
-#include <cstring>
+
+namespace idc = res::idc;
 
 namespace {
 
@@ -56,23 +59,13 @@ private:
     std::function<void()> m_onRightDoubleClick;
 };
 
-// The working folder of a first run: the home folder, where Windows has "c:\".
-void DefaultWorkPath(char (&path)[256]) {
-    QByteArray home = QFile::encodeName(QDir::homePath());
-    if (home.isEmpty() || home.size() > 255)
-        home = "/";
-    std::memcpy(path, home.constData(), static_cast<std::size_t>(home.size()));
-    path[home.size()] = '\0';
-}
-
 } // namespace
 
 CBarScreenDlg::CBarScreenDlg(IScreenControl* control, IUserPrompt& prompt, QWidget* parent)
-    : QDialog(parent), m_hIcon(ProgramIcon()), m_prompt(prompt), m_control(control) {
-    std::memset(m_slots, 0, sizeof m_slots);
+    : QDialog(parent), m_run(m_ocx, prompt, m_programs), m_hIcon(ProgramIcon()), m_prompt(prompt),
+      m_control(control) {
     m_szWorkPath[0] = m_szFilePath[0] = '\0';
-    m_bClipValid = m_bUntitled = m_bModified = m_bPowerOn = m_bEditArmed = m_bAutoOpen = 0;
-    m_nSendIndex = -1;
+    m_bUntitled = m_bEditArmed = m_bAutoOpen = 0;
     m_nTimer = 0;
     m_nScreenNo = m_nCommPort = m_nWidth = 0;
 
@@ -97,8 +90,8 @@ CBarScreenDlg::CBarScreenDlg(IScreenControl* control, IUserPrompt& prompt, QWidg
     });
     BuildMenu();
     // Binding the controls to their members (the first half of the data exchange).
-    m_stCharCount.Attach(static_cast<QLabel*>(Control(1026)));
-    m_stItemCount.Attach(static_cast<QLabel*>(Control(1024)));
+    m_stCharCount.Attach(Control<QLabel>(idc::kCharCount));
+    m_stItemCount.Attach(Control<QLabel>(idc::kItemCount));
     ConnectControls();
     m_ocx.Attach(m_control, [this] { m_face->Show(m_control); });
     m_face->Show(m_control);
@@ -107,11 +100,11 @@ CBarScreenDlg::CBarScreenDlg(IScreenControl* control, IUserPrompt& prompt, QWidg
 CBarScreenDlg::~CBarScreenDlg() = default;
 
 QCheckBox* CBarScreenDlg::DateTimeBox() const {
-    return static_cast<QCheckBox*>(Control(1012));
+    return Control<QCheckBox>(idc::kDateTime);
 }
 
 QButtonGroup* CBarScreenDlg::ColourGroup() const {
-    return m_controls.radioGroups.value(1013);
+    return m_controls.Group(idc::kYellow);
 }
 
 void CBarScreenDlg::BuildMenu() {
@@ -131,22 +124,25 @@ void CBarScreenDlg::BuildMenu() {
 }
 
 void CBarScreenDlg::ConnectControls() {
-    m_cbDelay.Attach(static_cast<QComboBox*>(Control(1011)), [this] { OnAttributeChange(); });
-    m_cbSpeed.Attach(static_cast<QComboBox*>(Control(1009)), [this] { OnAttributeChange(); });
-    m_cbMode.Attach(static_cast<QComboBox*>(Control(1008)), [this] { OnAttributeChange(); });
-    m_edText.Attach(static_cast<QLineEdit*>(Control(1007)), [this] { OnTextChange(); });
-    m_lbPrograms.Attach(static_cast<QListWidget*>(Control(1000)),
-                        [this] { ShowSelectedProgram(); });
+    m_cbDelay.Attach(Control<QComboBox>(idc::kDelay), [this] { OnAttributeChange(); });
+    m_cbSpeed.Attach(Control<QComboBox>(idc::kSpeed), [this] { OnAttributeChange(); });
+    m_cbMode.Attach(Control<QComboBox>(idc::kEntryMode), [this] { OnAttributeChange(); });
+    m_edText.Attach(Control<QLineEdit>(idc::kText), [this] { OnTextChange(); });
+    m_lbPrograms.Attach(Control<QListWidget>(idc::kProgramList), [this] { ShowSelectedProgram(); });
     connect(DateTimeBox(), &QCheckBox::clicked, this, [this] { OnAttributeChange(); });
     connect(ColourGroup(), &QButtonGroup::idClicked, this, [this] { OnColourClick(); });
     static_cast<CSurface*>(m_surface)->OnRightDoubleClick([this] { TogglePowerOnProgram(); });
     const std::pair<int, void (CBarScreenDlg::*)()> buttons[] = {
-        {1001, &CBarScreenDlg::NewProgram},    {1002, &CBarScreenDlg::CutProgram},
-        {1003, &CBarScreenDlg::CopyProgram},   {1004, &CBarScreenDlg::PasteProgram},
-        {1005, &CBarScreenDlg::MoveProgramUp}, {1006, &CBarScreenDlg::MoveProgramDown},
-        {1017, &CBarScreenDlg::OnInsertPlay},  {1018, &CBarScreenDlg::OnLivePlay}};
+        {idc::kNew, &CBarScreenDlg::NewProgram},
+        {idc::kCut, &CBarScreenDlg::CutProgram},
+        {idc::kCopy, &CBarScreenDlg::CopyProgram},
+        {idc::kPaste, &CBarScreenDlg::PasteProgram},
+        {idc::kMoveUp, &CBarScreenDlg::MoveProgramUp},
+        {idc::kMoveDown, &CBarScreenDlg::MoveProgramDown},
+        {idc::kInsertPlay, &CBarScreenDlg::OnInsertPlay},
+        {idc::kLivePlay, &CBarScreenDlg::OnLivePlay}};
     for (const auto& [id, handler] : buttons)
-        connect(static_cast<QPushButton*>(Control(id)), &QPushButton::clicked, this,
+        connect(Control<QPushButton>(id), &QPushButton::clicked, this,
                 [this, handler = handler] { (this->*handler)(); });
 }
 
@@ -206,7 +202,7 @@ bool CBarScreenDlg::OnInitDialog() {
     setWindowIcon(m_hIcon);
 
     m_reg.Open("Wendrell");
-    DefaultWorkPath(m_szWorkPath);
+    paths::DefaultWorkPath(m_szWorkPath);
     m_reg.GetString("WorkPath", m_szWorkPath);
     m_szFilePath[0] = '\0';
     m_reg.GetString("LastFile", m_szFilePath);
@@ -219,12 +215,8 @@ bool CBarScreenDlg::OnInitDialog() {
     m_nColour = 0;
     StartTick(true);
 
-    m_bModified = 0;
-    m_bEditArmed = 0;
-    m_bClipValid = 0;
+    ResetListFlags();
     m_bAutoOpen = 1;
-    m_bUntitled = 1;
-    m_bPowerOn = 0;
     m_nSendIndex = -1;
 
     if (m_startFile.isEmpty())
@@ -234,6 +226,14 @@ bool CBarScreenDlg::OnInitDialog() {
 
     m_lbPrograms.Widget()->setFocus(Qt::OtherFocusReason);
     return true;
+}
+
+void CBarScreenDlg::ResetListFlags() {
+    m_bUntitled = 1;
+    m_bModified = 0;
+    m_bEditArmed = 0;
+    m_bClipValid = 0;
+    m_bPowerOn = 0;
 }
 
 void CBarScreenDlg::DoDataExchange(bool saveAndValidate) {
@@ -288,9 +288,7 @@ void CBarScreenDlg::OnTimer() {
 bool CBarScreenDlg::OnClose() {
     // The tick stops before the question, so that no sending step runs behind it.
     killTimer(static_cast<int>(m_nTimer));
-    if (m_bModified &&
-        AskYesNo(m_prompt, QString::fromUtf8(str::kExitQuestion),
-                 QString::fromUtf8(str::kExitCaption)) &&
+    if (m_bModified && AskYesNo(m_prompt, Text(str::kExitQuestion), Text(str::kExitCaption)) &&
         !FileSave()) {
         // The user asked to keep the changes and they were not saved: stay open.
         StartTick(true);
@@ -302,7 +300,7 @@ bool CBarScreenDlg::OnClose() {
     m_reg.SetUInt("CommPort", m_nCommPort);
     m_reg.Close();
     // A run that the closing ends must not leave the port open.
-    AbandonRun();
+    m_run.Abandon();
     return true;
 }
 

@@ -1,17 +1,19 @@
 #pragma once
 
 #include "app/RegSettings.h"
+#include "comm/SendingRun.h"
 #include "comm/VosselOcx.h"
 #include "data/PathField.h"
-#include "data/ProgramRecord.h"
-#include "platform/Controls.h"
-#include "platform/DialogBuilder.h"
+#include "data/ProgramSlots.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/DialogBuilder.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QIcon>
 
 #include <cstdint>
+#include <optional>
 
 class CControlFace;
 class IScreenControl;
@@ -21,15 +23,17 @@ class QCheckBox;
 class QMenuBar;
 
 // The main window. It owns all state of the system, inline and for its whole life; every
-// command handler is an operation on these members, kept in the source file of its subsystem.
+// command handler is an operation on these members, kept in the source file of its group
+// (app/window/). The list's rules and the sending run are the core's (ProgramSlots,
+// SendingRun): the handlers hand them the selection and show what they did.
 class CBarScreenDlg : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kSlots = 225;
-    static constexpr int kMaxPrograms = 222;
-    static constexpr int kSlotPushedOut = 222;
-    static constexpr int kSlotPowerOn = 223;
-    static constexpr int kSlotClipboard = 224;
+    static constexpr int kSlots = ProgramSlots::kSlots;
+    static constexpr int kMaxPrograms = ProgramSlots::kMaxPrograms;
+    static constexpr int kSlotPushedOut = ProgramSlots::kSlotPushedOut;
+    static constexpr int kSlotPowerOn = ProgramSlots::kSlotPowerOn;
+    static constexpr int kSlotClipboard = ProgramSlots::kSlotClipboard;
     static constexpr int kTimerId = 11;
     static constexpr int kTickMs = 100;
     static constexpr int kResultCancel = 2;
@@ -41,6 +45,11 @@ public:
     // Runs the window modally: -1 at once when the control is missing, otherwise the result
     // with which the window ended (0 from Exit, 2 when closed).
     int DoModal();
+
+    // The list's slots and the sending run, in the core; m_slots, m_bClipValid, m_bModified,
+    // m_bPowerOn and m_nSendIndex below are theirs, under the window's names.
+    ProgramSlots m_programs;
+    SendingRun m_run;
 
     // ---- Members, in declaration order
     CStatic m_stCharCount; // static 1026
@@ -55,16 +64,16 @@ public:
     CVosselOcx m_ocx;      // control 1037
     QIcon m_hIcon;         // icon 128
     CRegSettings m_reg;
-    ProgramRecord m_slots[kSlots];
+    ProgramRecord (&m_slots)[kSlots] = m_programs.m_slots;
     char m_szWorkPath[256];
     char m_szFilePath[256];
-    int m_bClipValid;
+    int& m_bClipValid = m_programs.m_bClipValid;
     int m_bUntitled;
-    int m_bModified;
-    int m_bPowerOn;
+    int& m_bModified = m_programs.m_bModified;
+    int& m_bPowerOn = m_programs.m_bPowerOn;
     int m_bEditArmed;
     int m_bAutoOpen;
-    int m_nSendIndex;
+    int& m_nSendIndex = m_run.m_nSendIndex;
     unsigned int m_nTimer;
     std::uint16_t m_nScreenNo;
     std::uint16_t m_nCommPort;
@@ -122,14 +131,12 @@ public:
     void OnInsertPlay();
     void OnLivePlay();
     virtual void SendingStep();
-    bool SendOneProgram(int program, const ProgramRecord& record);
-    void FinishSending();
 
     // ---- Text conversion
     void OnTextConvert();
 
     // The window's widgets, for the handlers and for tests.
-    QWidget* Control(int id) const { return m_controls.byId.value(id); }
+    template <class T = QWidget> T* Control(int id) const { return m_controls.Get<T>(id); }
     QCheckBox* DateTimeBox() const;
     QButtonGroup* ColourGroup() const;
     QMenuBar* MenuBar() const { return m_menuBar; }
@@ -148,13 +155,21 @@ protected:
 
 private:
     void BuildMenu();
-    void RefillList(int count, int selection, int showAlways); // the lines of slots 0 to count - 1
-    void SelectAfterRebuild(int selection, int showAlways);
     // Open's reading of the file at `path`; a failure is reported unless `silent`, and
     // gives a new list.
     void ReadListFile(const PathField& path, bool silent);
     void ConnectControls();
-    void AbandonRun(); // ends a run under way without its finish sequence, closing the port
+    // Writes the list's lines from the slots, selects `selection` and counts the lines; when
+    // nothing is selected then, or with `showAlways`, shows the selected program.
+    void ShowLines(int selection, int showAlways);
+    void ShowItemCount();
+    // After a move: the lines, and the selected program in the editor when the list ended
+    // before the `wanted` position.
+    void ShowMoved(std::optional<int> selection, int wanted);
+    SendTarget Target() const { return {m_nCommPort, m_nScreenNo, m_nWidth}; }
+    // The flags of a list that no file holds yet: untitled, unchanged, nothing in the
+    // clipboard slot, no power-on program, the editor not storing.
+    void ResetListFlags();
     // Starts the tick's timer for its next time on a 100 ms grid (begun anew when `fresh`),
     // so that ticks delivered late do not add up to a slower tick.
     void StartTick(bool fresh);

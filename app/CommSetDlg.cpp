@@ -1,5 +1,6 @@
 #include "app/CommSetDlg.h"
 
+#include "res/ControlIds.h"
 #include "res/DialogTemplate.h"
 #include "res/Strings.h"
 
@@ -7,7 +8,7 @@
 
 CCommSetDlg::CCommSetDlg(QWidget* parent, std::function<QString(int port)> deviceOf)
     : CDialog(res::CommSetTemplate(), parent) {
-    m_cbPort.Attach(static_cast<QComboBox*>(Control(1038)), {});
+    m_cbPort.Attach(Control<QComboBox>(res::idc::kPort), {});
     QComboBox* list = m_cbPort.Widget();
     for (const char* name : str::kPorts) {
         m_cbPort.AddString(QString::fromUtf8(name));

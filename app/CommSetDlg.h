@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Controls.h"
-#include "platform/Dialog.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Dialog.h"
 
 #include <functional>
 

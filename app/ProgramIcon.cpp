@@ -1,6 +1,6 @@
 #include "app/ProgramIcon.h"
 
-#include "platform/DeferredIcon.h"
+#include "platform/widgets/DeferredIcon.h"
 
 #include <QDir>
 

@@ -2,14 +2,15 @@
 
 #include "app/AttributeLists.h"
 
+#include "res/ControlIds.h"
 #include "res/DialogTemplate.h"
 #include "res/Strings.h"
 
 #include <QComboBox>
 
 CScreenSetDlg::CScreenSetDlg(QWidget* parent) : CDialog(res::ScreenSetTemplate(), parent) {
-    m_cbScreen.Attach(static_cast<QComboBox*>(Control(1030)), {});
-    m_cbWidth.Attach(static_cast<QComboBox*>(Control(1032)), {});
+    m_cbScreen.Attach(Control<QComboBox>(res::idc::kScreenNumber), {});
+    m_cbWidth.Attach(Control<QComboBox>(res::idc::kScreenWidth), {});
 }
 
 void CScreenSetDlg::DoDataExchange(bool saveAndValidate) {

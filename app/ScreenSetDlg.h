@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Controls.h"
-#include "platform/Dialog.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/Dialog.h"
 
 // The bar screen dialog (template 134): the screen number list 1030 (0-63) and the width
 // list 1032 (5-30 characters).

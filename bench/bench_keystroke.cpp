@@ -22,7 +22,7 @@ double PerKeystroke(int programs) {
     for (int i = 0; i < programs; ++i)
         MakeProgram(dlg.m_slots[i], i, 10);
     dlg.RebuildList(programs - 1, 1);
-    auto* edit = static_cast<QLineEdit*>(dlg.Control(1007));
+    auto* edit = dlg.Control<QLineEdit>(1007);
     edit->end(false);
     int typed = 0;
     return MedianMicros(200, [&] {

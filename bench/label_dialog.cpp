@@ -1,7 +1,7 @@
 // A start-up baseline: a Qt dialog program showing one line of Chinese in the main window's
 // font, reported and closed the same way.
 #include "app/StartupReport.h"
-#include "platform/DialogBuilder.h"
+#include "platform/widgets/DialogBuilder.h"
 #include "res/Strings.h"
 
 #include <QApplication>

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <poll.h>
@@ -27,22 +28,34 @@ constexpr int kQuietMs = 30;
 // Waits are cut into slices so that a hang-up is noticed while waiting.
 constexpr int kSliceMs = 100;
 
+// A message of str:: filled in, at whatever length its arguments take (a device path may be
+// long).
+std::string Format(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
 std::string PortName(std::uint16_t port) {
-    return "COM" + std::to_string(port);
+    return Format(str::kPortName, int{port});
 }
 
 // Why the screen refused a frame, from the reason of its NAK. A reason this control does not
 // know (a later screen's, perhaps) is named by its number: resending would not tell what it
 // wants.
 std::string RefusalText(std::uint8_t reason) {
-    char unknown[64];
-    std::snprintf(unknown, sizeof unknown, str::kRefusedUnknownReason, reason);
-    const char* why = reason == frame::kNakUnknownCommand ? str::kRefusedUnknownCommand
-                      : reason == frame::kNakBadArguments ? str::kRefusedBadArguments
-                                                          : unknown;
-    char text[128];
-    std::snprintf(text, sizeof text, str::kRefused, why);
-    return text;
+    const std::string why = reason == frame::kNakUnknownCommand ? str::kRefusedUnknownCommand
+                            : reason == frame::kNakBadArguments
+                                ? str::kRefusedBadArguments
+                                : Format(str::kRefusedUnknownReason, int{reason});
+    return Format(str::kRefused, why.c_str());
 }
 
 } // namespace
@@ -73,7 +86,7 @@ bool SerialControl::FailHungUp() {
     const std::string device = m_device;
     Shut(); // the device is gone: every call fails at once until the next OpenPort
     m_hungUp = true;
-    return Fail("串口设备 " + device + " 的连接已断开（设备被拔出？）。");
+    return Fail(Format(str::kDeviceHungUp, device.c_str()));
 }
 
 void SerialControl::Shut() {
@@ -111,36 +124,31 @@ bool SerialControl::OpenPort(std::uint16_t port) {
         Shut();
     }
     m_device.clear();
-    const std::string name = PortName(port);
+    const std::string portName = PortName(port);
+    const char* name = portName.c_str();
     if (device.empty())
-        return Fail("串口号无效：" + name + "。");
+        return Fail(Format(str::kBadPortNumber, name));
     if (m_settings.baudRate <= 0)
-        return Fail("不支持的波特率 " + std::to_string(m_settings.baudRate) + "。");
+        return Fail(Format(str::kBadBaudRate, int{m_settings.baudRate}));
 
+    const char* path = device.c_str();
     struct stat info {};
-    if (::stat(device.c_str(), &info) != 0) {
+    if (::stat(path, &info) != 0) {
         if (errno == EACCES)
-            return Fail("没有权限打开串口设备 " + device + "（" + name +
-                        "）：当前用户须属于 dialout 组。请执行 sudo usermod -aG dialout "
-                        "$USER，然后重新登录。");
-        return Fail("找不到串口设备 " + device + "（" + name +
-                    "）。请检查设备是否接好，或在设置中把 " + name +
-                    " 指向实际的设备（如 /dev/ttyUSB0）。");
+            return Fail(Format(str::kNoPermission, path, name));
+        return Fail(Format(str::kNoDeviceAdvice, path, name, name));
     }
     if (!S_ISCHR(info.st_mode))
-        return Fail(device + " 不是串口设备（" + name + "）。");
-    if (::access(device.c_str(), R_OK | W_OK) != 0)
-        return Fail("没有权限打开串口设备 " + device + "（" + name +
-                    "）：当前用户须属于 dialout 组。请执行 sudo usermod -aG dialout $USER，"
-                    "然后重新登录。");
+        return Fail(Format(str::kNotSerialDevice, path, name));
+    if (::access(path, R_OK | W_OK) != 0)
+        return Fail(Format(str::kNoPermission, path, name));
 
     auto serial = std::make_unique<QSerialPort>();
     // The port's lock is named after the device it opens: through a link (/dev/serial/by-id/...,
     // a simulator's --link) it must be the device's own name, or a program using the other
     // name would not find the port busy.
     char real[PATH_MAX];
-    serial->setPortName(
-        QString::fromUtf8(::realpath(device.c_str(), real) ? real : device.c_str()));
+    serial->setPortName(QString::fromUtf8(::realpath(path, real) ? real : path));
     serial->setBaudRate(m_settings.baudRate);
     serial->setDataBits(QSerialPort::Data8);
     serial->setParity(QSerialPort::NoParity);
@@ -150,15 +158,14 @@ bool SerialControl::OpenPort(std::uint16_t port) {
         switch (serial->error()) {
         case QSerialPort::PermissionError: // access was granted: the lock is someone else's
         case QSerialPort::OpenError:
-            return Fail("串口设备 " + device + "（" + name + "）正被其他程序占用。");
+            return Fail(Format(str::kDeviceBusy, path, name));
         case QSerialPort::DeviceNotFoundError:
-            return Fail("找不到串口设备 " + device + "（" + name + "）。");
+            return Fail(Format(str::kNoDevice, path, name));
         case QSerialPort::UnsupportedOperationError:
-            return Fail("串口设备 " + device + " 不支持波特率 " +
-                        std::to_string(m_settings.baudRate) + "。");
+            return Fail(Format(str::kBaudNotSupported, path, int{m_settings.baudRate}));
         default:
-            return Fail("不能打开串口设备 " + device + "（" + name + "）：" +
-                        serial->errorString().toStdString());
+            return Fail(Format(str::kCannotOpenDevice, path, name,
+                               serial->errorString().toStdString().c_str()));
         }
     }
     serial->clear(); // answers left over from an earlier session
@@ -215,7 +222,7 @@ bool SerialControl::SendProgram(std::uint16_t screen, std::uint16_t program,
 
 bool SerialControl::Call(std::uint16_t screen, std::vector<frame::Frame> frames) {
     if (!IsPortOpen())
-        return m_hungUp ? false : Fail("串口没有打开。");
+        return m_hungUp ? false : Fail(str::kPortNotOpen);
     if (m_inner) {
         // A program is sent only by a run: the OpenPort under way was a restart's.
         if (frames.front().command == frame::kSendProgram)
@@ -224,7 +231,7 @@ bool SerialControl::Call(std::uint16_t screen, std::vector<frame::Frame> frames)
             m_innerCalled = true;
     }
     if (screen > frame::kMaxScreen)
-        return Fail("屏号 " + std::to_string(screen) + " 超出范围（0-63）。");
+        return Fail(Format(str::kScreenOutOfRange, int{screen}));
     int resends = kResends;
     for (frame::Frame& f : frames) {
         f.screen = static_cast<std::uint8_t>(screen);
@@ -247,8 +254,8 @@ bool SerialControl::Exchange(frame::Frame& f, int& resends) {
                                              static_cast<qint64>(wire.size()));
         if (written != static_cast<qint64>(wire.size()) ||
             (m_port->bytesToWrite() > 0 && !m_port->waitForBytesWritten(timeoutMs)))
-            return Fail("向串口设备 " + m_device + " 写数据失败：" +
-                        m_port->errorString().toStdString());
+            return Fail(Format(str::kWriteFailed, m_device.c_str(),
+                               m_port->errorString().toStdString().c_str()));
         m_bytesWritten += wire.size();
 
         bool heard = false;
@@ -261,7 +268,8 @@ bool SerialControl::Exchange(frame::Frame& f, int& resends) {
         case Answer::HungUp:
             return FailHungUp();
         case Answer::LineError:
-            return Fail("读串口设备 " + m_device + " 出错：" + m_port->errorString().toStdString());
+            return Fail(Format(str::kLineReadFailed, m_device.c_str(),
+                               m_port->errorString().toStdString().c_str()));
         case Answer::Nak:
         case Answer::Damaged:
         case Answer::Nothing:
@@ -269,12 +277,10 @@ bool SerialControl::Exchange(frame::Frame& f, int& resends) {
         }
         silent = heard ? 0 : silent + 1;
         if (silent >= kSilentAttempts)
-            return Fail("条屏没有应答（屏号 " + std::to_string(f.screen) + "，设备 " + m_device +
-                        "，" + std::to_string(m_settings.baudRate) +
-                        " 波特）。请检查连线、屏号和波特率。");
+            return Fail(
+                Format(str::kNoAnswer, int{f.screen}, m_device.c_str(), int{m_settings.baudRate}));
         if (resends-- <= 0)
-            return Fail("线路干扰太多：重发 " + std::to_string(kResends) +
-                        " 次后条屏仍未正确收到命令。");
+            return Fail(Format(str::kTooMuchNoise, kResends));
     }
 }
 

@@ -1,6 +1,17 @@
 #include "data/FilePaths.h"
 
+#include "res/Strings.h"
+
+#include <QDir>
+#include <QFile>
+
 namespace paths {
+
+void DefaultWorkPath(PathField& workPath) {
+    const QByteArray home = QFile::encodeName(QDir::homePath());
+    if (home.isEmpty() || !Store(workPath, View(home)))
+        Store(workPath, "/");
+}
 
 bool DeriveWorkPath(std::string_view filePath, PathField& workPath) {
     if (filePath.size() >= kPathFieldSize)
@@ -15,7 +26,7 @@ std::string NonamePath(std::string_view workPath) {
     std::string path(workPath);
     if (path.empty() || path.back() != '/')
         path += '/';
-    path += "noname.QSD";
+    path += str::kNoname;
     return path;
 }
 

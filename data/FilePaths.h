@@ -2,11 +2,22 @@
 
 #include "data/PathField.h"
 
+#include <QByteArray>
+
 #include <string>
 #include <string_view>
 
 // The data file's path rules, on "/" paths.
 namespace paths {
+
+// A path as Qt gives it (QFile::encodeName): the file system's bytes.
+inline std::string_view View(const QByteArray& path) {
+    return std::string_view(path.constData(), static_cast<std::size_t>(path.size()));
+}
+
+// The working folder of a first run: the home folder, where Windows has "c:\"; "/" when
+// there is none or it does not fit.
+void DefaultWorkPath(PathField& workPath);
 
 // The working folder of `filePath`: the path without its last "/" and what follows it.
 // The first character is never a cut point, except that a file in "/" gives "/". A path

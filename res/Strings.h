@@ -10,12 +10,9 @@ inline constexpr char kAppTitle[] = "中文条屏 V1.22";
 inline constexpr char kTitleOpened[] = "%s - [%s]";
 inline constexpr char kTitleNew[] = "%s  [%s]";
 inline constexpr char kTitleProgress[] = "%d%% 已发送";
-inline constexpr char kAboutMenuItem[] = "关于 Pardovan(&A)..."; // string 101
-inline constexpr char kAboutText[] = "条屏管理系统 1.20";
 
 // Program list
 inline constexpr char kListLine[] = "%03d:%s";
-inline constexpr char kListLineNew[] = "%03d:";
 inline constexpr char kCountFormat[] = "%d";
 inline constexpr char kPowerOnCaption[] = "右键设置";
 inline constexpr char kPowerOnSet[] = "将当前节目设置为开机显示信息?";
@@ -59,7 +56,30 @@ inline constexpr char kSendFailed[] = "发送节目%03d失败, 继续下面的�
 inline constexpr char kCommError[] = "通讯出错";
 inline constexpr char kCommErrorBang[] = "通讯出错!";
 
-// The communication control: why the screen refused a call
+// The communication control: the lamp of its face, and why a call failed (its tooltip).
+// Device paths are the file system's bytes.
+inline constexpr char kPortOpen[] = "串口已打开";
+inline constexpr char kPortClosed[] = "串口未打开";
+inline constexpr char kPortName[] = "COM%d";
+inline constexpr char kBadPortNumber[] = "串口号无效：%s。";
+inline constexpr char kBadBaudRate[] = "不支持的波特率 %d。";
+inline constexpr char kNoPermission[] = "没有权限打开串口设备 %s（%s）：当前用户须属于 dialout 组。"
+                                        "请执行 sudo usermod -aG dialout $USER，然后重新登录。";
+inline constexpr char kNoDeviceAdvice[] = "找不到串口设备 %s（%s）。请检查设备是否接好，"
+                                          "或在设置中把 %s 指向实际的设备（如 /dev/ttyUSB0）。";
+inline constexpr char kNoDevice[] = "找不到串口设备 %s（%s）。";
+inline constexpr char kNotSerialDevice[] = "%s 不是串口设备（%s）。";
+inline constexpr char kDeviceBusy[] = "串口设备 %s（%s）正被其他程序占用。";
+inline constexpr char kBaudNotSupported[] = "串口设备 %s 不支持波特率 %d。";
+inline constexpr char kCannotOpenDevice[] = "不能打开串口设备 %s（%s）：%s";
+inline constexpr char kPortNotOpen[] = "串口没有打开。";
+inline constexpr char kScreenOutOfRange[] = "屏号 %d 超出范围（0-63）。";
+inline constexpr char kDeviceHungUp[] = "串口设备 %s 的连接已断开（设备被拔出？）。";
+inline constexpr char kWriteFailed[] = "向串口设备 %s 写数据失败：%s";
+inline constexpr char kLineReadFailed[] = "读串口设备 %s 出错：%s";
+inline constexpr char kNoAnswer[] =
+    "条屏没有应答（屏号 %d，设备 %s，%d 波特）。请检查连线、屏号和波特率。";
+inline constexpr char kTooMuchNoise[] = "线路干扰太多：重发 %d 次后条屏仍未正确收到命令。";
 inline constexpr char kRefused[] = "条屏拒绝了命令：%s。";
 inline constexpr char kRefusedUnknownCommand[] = "条屏不认识这个命令";
 inline constexpr char kRefusedBadArguments[] = "参数不对";

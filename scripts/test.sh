@@ -1,11 +1,13 @@
 #!/bin/sh
-# Builds everything and runs every test, headless: once as shipped, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then checks that the installed program
-# starts. Installs what is missing first.
+# Builds everything and runs every test, headless: first the plain build's tests (about 20 s,
+# the quickest to fail), then the same tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then a check that the installed program starts, then a bounded
+# fuzzing run (FUZZ_SECONDS, default 120; 0 skips it). Installs what is missing first.
 set -eu
 cd "$(dirname "$0")/.."
 sh scripts/deps.sh
 JOBS=$(nproc)
+FUZZ=${FUZZ_SECONDS:-120}
 export QT_QPA_PLATFORM=offscreen
 
 # configure DIR EXTRA-ARGS...
@@ -14,6 +16,11 @@ configure() {
     cmake -S . -B "$dir" -G Ninja -DBARSCREEN_WERROR=ON -DCMAKE_CXX_FLAGS="-DQT_FORCE_ASSERTS" "$@"
 }
 
+echo "== tests"
+configure build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-test -j "$JOBS"
+(cd build-test && ctest --output-on-failure -j "$JOBS")
+
 echo "== sanitizers: address, undefined"
 configure build-asan -DCMAKE_BUILD_TYPE=Debug -DBARSCREEN_SANITIZE=ON
 cmake --build build-asan -j "$JOBS"
@@ -21,15 +28,13 @@ cmake --build build-asan -j "$JOBS"
 
 echo "== install"
 rm -rf build-test/stage
-configure build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build-test -j "$JOBS"
 DESTDIR="$PWD/build-test/stage" cmake --install build-test --prefix /usr >/dev/null
 sh scripts/check-install.sh "$PWD/build-test/stage"
 
-echo "== fuzzing, bounded"
-bash scripts/fuzz.sh "${FUZZ_SECONDS:-120}"
-(cd build-fuzz && ctest --output-on-failure -j "$JOBS" -R _seeds)
-
-echo "== tests"
-cd build-test
-ctest --output-on-failure -j "$JOBS"
+if [ "$FUZZ" = 0 ]; then
+    echo "== fuzzing skipped (FUZZ_SECONDS=0)"
+else
+    echo "== fuzzing, bounded"
+    bash scripts/fuzz.sh "$FUZZ"
+    (cd build-fuzz && ctest --output-on-failure -j "$JOBS" -R _seeds)
+fi

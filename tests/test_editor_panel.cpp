@@ -15,7 +15,7 @@
 namespace {
 
 QComboBox* Combo(CBarScreenDlg& w, int id) {
-    return static_cast<QComboBox*>(w.Control(id));
+    return w.Control<QComboBox>(id);
 }
 
 void SetAttributes(ProgramRecord& r, int mode, int speed, int delay, int flag) {
@@ -43,7 +43,7 @@ TEST_F(EditorPanel, ShowingAProgramNeverModifiesAndTheFirstKeystrokeIsStored) {
     };
     auto clickRow = [](int row) {
         return [row](CBarScreenDlg& w, ProgramFixture&) {
-            input::ClickRow(static_cast<QListWidget*>(w.Control(1000)), row);
+            input::ClickRow(w.Control<QListWidget>(1000), row);
         };
     };
     auto button = [](int id) {

@@ -391,8 +391,7 @@ TEST_F(FileCommands, SaveWritesWhatOpenListed) {
 
 TEST_F(FileCommands, ANewProgramStillWithoutTextIsSavedAndCounted) {
     CBarScreenDlg& w = OpenedOn(ListFile("a.qsd", {"one"}));
-    w.m_slots[1].Clear();
-    w.m_lbPrograms.AddString("002:"); // as the new-program button leaves the list
+    w.NewProgram(); // line 002, its text still empty
     w.m_bModified = 1;
     w.OnCommand(res::kCmdFileSave);
     ProgramRecord empty;

@@ -1,4 +1,4 @@
-#include "platform/QtUserPrompt.h"
+#include "platform/widgets/QtUserPrompt.h"
 #include "support/ModalWindow.h"
 #include "support/QtPrinters.h"
 

@@ -68,3 +68,20 @@ TEST(FilePaths, PathsThatDoNotFitAreRefusedNotCut) {
     EXPECT_FALSE(paths::MakeNonamePath(folder + "d", over.field));
     EXPECT_EQ(over.Text(), kUntouched);
 }
+
+// The home folder when it fits a path field, the root when it does not.
+TEST(FilePaths, DefaultWorkingFolderIsTheHomeFolderIfItFits) {
+    const QByteArray home = qgetenv("HOME");
+    const std::string fits = "/" + std::string(254, 'h');
+    const struct {
+        std::string home;
+        std::string folder;
+    } cases[] = {{"/home/u", "/home/u"}, {fits, fits}, {fits + "h", "/"}};
+    for (const auto& c : cases) {
+        qputenv("HOME", QByteArray::fromStdString(c.home));
+        Target t;
+        paths::DefaultWorkPath(t.field);
+        EXPECT_EQ(t.Text(), c.folder) << c.home;
+    }
+    qputenv("HOME", home);
+}

@@ -1,8 +1,8 @@
 #include "support/WindowFixture.h"
 
-#include "comm/ControlFace.h"
-#include "platform/DeferredIcon.h"
-#include "platform/DialogBuilder.h"
+#include "app/ControlFace.h"
+#include "platform/widgets/DeferredIcon.h"
+#include "platform/widgets/DialogBuilder.h"
 #include "res/DialogTemplate.h"
 #include "res/Menu.h"
 

@@ -3,9 +3,9 @@
 #include "support/WindowFixture.h"
 #include "support/WindowRun.h"
 
-#include "comm/ControlFace.h"
+#include "app/ControlFace.h"
+#include "app/TextConvertDlg.h"
 #include "res/Menu.h"
-#include "tools/TextConvertDlg.h"
 
 #include <QApplication>
 #include <QFile>
@@ -432,9 +432,9 @@ TEST_P(SendingBehaviour, PortClosesWhenTheLastRunEndsWhateverWasGivenDuringIt) {
                 auto* d = qobject_cast<CTextConvertDlg*>(QApplication::activeModalWidget());
                 ASSERT_NE(d, nullptr);
                 prompt.Path(text);
-                static_cast<QPushButton*>(d->Control(1032))->click(); // 查找...
-                prompt.Yes();                                         // open the new list
-                static_cast<QPushButton*>(d->Control(1034))->click(); // 转换
+                d->Control<QPushButton>(1032)->click(); // 查找...
+                prompt.Yes();                           // open the new list
+                d->Control<QPushButton>(1034)->click(); // 转换
             });
             w.OnTextConvert();
             EXPECT_EQ(w.m_lbPrograms.GetCount(), 2) << c.what;

@@ -3,7 +3,9 @@
 
 #include "app/CommSetDlg.h"
 #include "app/ScreenSetDlg.h"
-#include "platform/DialogBuilder.h"
+#include "app/TextConvertDlg.h"
+#include "platform/widgets/DialogBuilder.h"
+#include "res/ControlIds.h"
 #include "res/Menu.h"
 
 #include <QApplication>
@@ -300,4 +302,21 @@ TEST(SettingsDialogTemplates, ControlsStandAtTheirTemplatePositions) {
     }
     EXPECT_EQ(comm.findChildren<QLabel*>().size(), 1);
     EXPECT_EQ(screen.findChildren<QLabel*>().size(), 3);
+}
+
+// Id 1032 is the width list of the screen dialog and the browse button of the conversion
+// dialog: each is found as what it is, and asking for the other kind is a fault, not a cast.
+TEST(ControlLookup, FindsEachControlAsItsKindAndStopsAtTheWrongOne) {
+    CScreenSetDlg screen(nullptr);
+    EXPECT_EQ(screen.Control<QComboBox>(res::idc::kScreenWidth), List(&screen, 1032));
+    ScriptedPrompt prompt;
+    CTextConvertDlg convert(prompt, nullptr);
+    EXPECT_EQ(convert.Control<QPushButton>(res::idc::kBrowse), Button(&convert, 1032));
+#if defined(QT_NO_DEBUG) && !defined(QT_FORCE_ASSERTS)
+    GTEST_SKIP() << "assertions are off in this build";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(convert.Control<QComboBox>(res::idc::kBrowse), "no control of that kind");
+    EXPECT_DEATH(screen.Control<QPushButton>(res::idc::kBrowse), "no control of that kind");
+#endif
 }

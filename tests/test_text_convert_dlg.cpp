@@ -1,7 +1,7 @@
 #include "support/FileBytes.h"
 #include "support/WindowFixture.h"
 
-#include "tools/TextConvertDlg.h"
+#include "app/TextConvertDlg.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -29,7 +29,7 @@ public:
 };
 
 QComboBox* Combo(CTextConvertDlg& d, int id) {
-    return static_cast<QComboBox*>(d.Control(id));
+    return d.Control<QComboBox>(id);
 }
 QString Shown(CTextConvertDlg& d, int id) {
     return Combo(d, id)->currentText();
@@ -38,7 +38,7 @@ QWidget* ConvertButton(CTextConvertDlg& d) {
     return d.Control(1034);
 }
 void Click(CTextConvertDlg& d, int id) {
-    static_cast<QPushButton*>(d.Control(id))->click();
+    d.Control<QPushButton>(id)->click();
 }
 int CheckedColour(CTextConvertDlg& d) {
     return d.findChild<QButtonGroup*>()->checkedId();
@@ -159,7 +159,7 @@ TEST_F(TextConvertDialog, OpensWithTheMainWindowsValuesAndConvertsWithThem) {
         EXPECT_EQ(Shown(d, 1008), "上移");
         EXPECT_EQ(Combo(d, 1009)->currentIndex(), -1);
         EXPECT_EQ(Shown(d, 1011), "静止");
-        EXPECT_TRUE(static_cast<QCheckBox*>(d.Control(1012))->isChecked());
+        EXPECT_TRUE(d.Control<QCheckBox>(1012)->isChecked());
         EXPECT_EQ(CheckedColour(d), 2);
         EXPECT_FALSE(ConvertButton(d)->isEnabled());
         BrowseAndConvert(d, FilePath("news.txt"), {true}); // open it
@@ -195,8 +195,8 @@ TEST_F(TextConvertDialog, ChoosingAFileShowsTheOpeningValuesAgain) {
     RunCommand([&](CTextConvertDlg& d) {
         Combo(d, 1030)->setCurrentIndex(20);
         Combo(d, 1008)->setCurrentIndex(3);
-        static_cast<QCheckBox*>(d.Control(1012))->setChecked(true);
-        static_cast<QRadioButton*>(d.Control(1016))->setChecked(true);
+        d.Control<QCheckBox>(1012)->setChecked(true);
+        d.Control<QRadioButton>(1016)->setChecked(true);
 
         Click(d, 1032); // cancelled: nothing changes
         EXPECT_EQ(Shown(d, 1030).trimmed(), "20");
@@ -207,9 +207,9 @@ TEST_F(TextConvertDialog, ChoosingAFileShowsTheOpeningValuesAgain) {
         Click(d, 1032);
         EXPECT_EQ(Shown(d, 1030).trimmed(), "3");
         EXPECT_EQ(Shown(d, 1008), "左移");
-        EXPECT_FALSE(static_cast<QCheckBox*>(d.Control(1012))->isChecked());
+        EXPECT_FALSE(d.Control<QCheckBox>(1012)->isChecked());
         EXPECT_EQ(CheckedColour(d), 0);
-        EXPECT_EQ(static_cast<QLineEdit*>(d.Control(1031))->text(), FilePath("a.txt"));
+        EXPECT_EQ(d.Control<QLineEdit>(1031)->text(), FilePath("a.txt"));
         EXPECT_EQ(QFile::decodeName(d.m_szOutPath), FilePath("a.qsd"));
         EXPECT_TRUE(ConvertButton(d)->isEnabled());
 
@@ -263,7 +263,7 @@ TEST_F(TextConvertDialog, OverLongPathsAreRefusedNotCut) {
         RunCommand([&](CTextConvertDlg& d) {
             prompt.Path(c.chosen);
             Click(d, 1032);
-            EXPECT_TRUE(static_cast<QLineEdit*>(d.Control(1031))->text().isEmpty());
+            EXPECT_TRUE(d.Control<QLineEdit>(1031)->text().isEmpty());
             EXPECT_FALSE(ConvertButton(d)->isEnabled());
             EXPECT_STREQ(d.m_szOutPath, win->m_szWorkPath);
         });

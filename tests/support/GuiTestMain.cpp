@@ -1,4 +1,4 @@
-#include "platform/ProgramLook.h"
+#include "platform/widgets/ProgramLook.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

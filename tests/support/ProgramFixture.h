@@ -1,29 +1,12 @@
 #pragma once
 
+#include "support/ProgramText.h"
 #include "support/WindowFixture.h"
-
-#include "platform/Gbk.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-
-#include <cstring>
-
-// Program text in and out of records, through the GBK codec.
-inline void PutText(ProgramRecord& record, const QString& text) {
-    char buffer[ProgramRecord::kCells] = {};
-    const std::string bytes = gbk::Encode(text);
-    std::memcpy(buffer, bytes.data(), std::min(bytes.size(), sizeof buffer));
-    record.SetText(buffer);
-}
-
-inline QString TextOf(const ProgramRecord& record) {
-    char buffer[ProgramRecord::kCells];
-    record.GetText(buffer);
-    return gbk::Decode(std::string_view(buffer, record.TextLength()));
-}
 
 // A shown, active main window whose list is loaded by the test.
 class ProgramFixture : public WindowFixture {
@@ -47,9 +30,9 @@ protected:
         dlg->m_bModified = dlg->m_bClipValid = dlg->m_bPowerOn = 0;
     }
 
-    QListWidget* List() const { return static_cast<QListWidget*>(dlg->Control(1000)); }
-    QLineEdit* Edit() const { return static_cast<QLineEdit*>(dlg->Control(1007)); }
-    QString Label(int id) const { return static_cast<QLabel*>(dlg->Control(id))->text(); }
+    QListWidget* List() const { return dlg->Control<QListWidget>(1000); }
+    QLineEdit* Edit() const { return dlg->Control<QLineEdit>(1007); }
+    QString Label(int id) const { return dlg->Control<QLabel>(id)->text(); }
 
     QStringList Lines() const {
         QStringList lines;

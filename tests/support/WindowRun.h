@@ -18,7 +18,7 @@ inline constexpr int kLivePlayButton = 1018;
 // A menu command through its menu item, a button through a click.
 inline void Issue(CBarScreenDlg& w, int id) {
     if (id == kInsertPlayButton || id == kLivePlayButton) {
-        static_cast<QPushButton*>(w.Control(id))->click();
+        w.Control<QPushButton>(id)->click();
         return;
     }
     QAction* item = w.MenuBar()->findChild<QAction*>(QString::number(id));

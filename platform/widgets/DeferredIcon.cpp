@@ -1,4 +1,4 @@
-#include "platform/DeferredIcon.h"
+#include "platform/widgets/DeferredIcon.h"
 
 #include <QIconEngine>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "platform/DialogBuilder.h"
+#include "platform/widgets/DialogBuilder.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

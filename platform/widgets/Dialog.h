@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DialogBuilder.h"
+#include "platform/widgets/DialogBuilder.h"
 
 #include <QDialog>
 
@@ -18,7 +18,7 @@ public:
     // Initialises the dialog and runs it; IDOK or IDCANCEL.
     int DoModal();
     bool UpdateData(bool saveAndValidate = true);
-    QWidget* Control(int id) const { return m_controls.byId.value(id); }
+    template <class T = QWidget> T* Control(int id) const { return m_controls.Get<T>(id); }
 
 protected:
     virtual void DoDataExchange(bool saveAndValidate) = 0;

@@ -2,6 +2,7 @@
 
 #include "data/FilePaths.h"
 #include "data/QsdFile.h"
+#include "platform/MessageText.h"
 #include "platform/UserPrompt.h"
 #include "res/Strings.h"
 
@@ -11,20 +12,6 @@
 #include <memory>
 
 namespace {
-
-QString Text(const char* s) {
-    return QString::fromUtf8(s);
-}
-
-// A message whose argument is a path: the path is file system bytes, not UTF-8 text.
-QString WithPath(const char* format, std::string_view path) {
-    return Text(format).replace(QLatin1String("%s"),
-                                QFile::decodeName(QByteArray(path.data(), path.size())));
-}
-
-std::string_view View(const QByteArray& bytes) {
-    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 // Clears the flag when the command ends, by whichever way it ends.
 struct ClearOnExit {
@@ -48,11 +35,7 @@ void CBarScreenDlg::FileNew() {
         m_slots[i].Clear();
     RebuildList(-1, 0);
     m_slots[kSlotClipboard].Clear();
-    m_bClipValid = 0;
-    m_bUntitled = 1;
-    m_bModified = 0;
-    m_bEditArmed = 0;
-    m_bPowerOn = 0;
+    ResetListFlags();
     m_nScreenNo = 0;
     m_nWidth = 128;
     ShowProgram(0);
@@ -82,9 +65,8 @@ void CBarScreenDlg::FileOpen() {
             ChooseOpenPath(m_prompt, Text(str::kOpenFilter), QFile::decodeName(m_szWorkPath)));
         if (chosen.isEmpty())
             return;
-        if (!paths::Store(path, View(chosen))) {
-            ShowFailure(m_prompt, WithPath(str::kPathTooLong, View(chosen)),
-                        Text(str::kOpenCaption));
+        if (!paths::Store(path, paths::View(chosen))) {
+            ShowFailure(m_prompt, WithPath(str::kPathTooLong, chosen), Text(str::kOpenCaption));
             return;
         }
     }
@@ -97,8 +79,8 @@ void CBarScreenDlg::OpenStartFile(const QString& file) {
     m_bAutoOpen = 0;
     PathField path;
     const QByteArray name = QFile::encodeName(file);
-    if (!paths::Store(path, View(name))) {
-        ShowFailure(m_prompt, WithPath(str::kPathTooLong, View(name)), Text(str::kOpenCaption));
+    if (!paths::Store(path, paths::View(name))) {
+        ShowFailure(m_prompt, WithPath(str::kPathTooLong, paths::View(name)), Text(str::kOpenCaption));
         FileNew();
         return;
     }
@@ -143,7 +125,7 @@ void CBarScreenDlg::ReadListFile(const PathField& path, bool silent) {
 bool CBarScreenDlg::FileSave() {
     if (m_bUntitled)
         return FileSaveAs();
-    const qsd::Header header{m_nScreenNo, m_nWidth, m_lbPrograms.GetCount(),
+    const qsd::Header header{m_nScreenNo, m_nWidth, m_programs.GetCount(),
                              static_cast<std::uint32_t>(m_bPowerOn)};
     // Written beside the old file and renamed into place: a failure leaves the old file whole.
     if (qsd::WriteFile(m_szFilePath, header, m_slots, m_slots[kSlotPowerOn]) != qsd::Result::Ok) {
@@ -163,8 +145,8 @@ bool CBarScreenDlg::FileSaveAs() {
                                                                QFile::decodeName(m_szFilePath)));
     if (chosen.isEmpty())
         return false;
-    if (!paths::Store(m_szFilePath, View(chosen))) {
-        ShowFailure(m_prompt, WithPath(str::kPathTooLong, View(chosen)), Text(str::kSaveCaption));
+    if (!paths::Store(m_szFilePath, paths::View(chosen))) {
+        ShowFailure(m_prompt, WithPath(str::kPathTooLong, chosen), Text(str::kSaveCaption));
         return false;
     }
     DeriveWorkPath();

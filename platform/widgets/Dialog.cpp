@@ -1,12 +1,13 @@
-#include "platform/Dialog.h"
+#include "platform/widgets/Dialog.h"
 
 #include <QAbstractButton>
 
 CDialog::CDialog(const res::DialogTemplate& tpl, QWidget* parent) : QDialog(parent) {
     m_controls = dialogs::SetUpDialog(this, tpl, QIcon());
-    if (auto* ok = qobject_cast<QAbstractButton*>(Control(IDOK)))
+    // A template need not have them.
+    if (auto* ok = qobject_cast<QAbstractButton*>(m_controls.byId.value(IDOK)))
         connect(ok, &QAbstractButton::clicked, this, &CDialog::accept);
-    if (auto* cancel = qobject_cast<QAbstractButton*>(Control(IDCANCEL)))
+    if (auto* cancel = qobject_cast<QAbstractButton*>(m_controls.byId.value(IDCANCEL)))
         connect(cancel, &QAbstractButton::clicked, this, &CDialog::reject);
 }
 

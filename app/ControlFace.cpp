@@ -1,16 +1,17 @@
-#include "comm/ControlFace.h"
+#include "app/ControlFace.h"
 
 #include "comm/ScreenControl.h"
+#include "res/Strings.h"
 
 #include <QPainter>
 
 CControlFace::CControlFace(QWidget* parent) : QWidget(parent) {
-    setToolTip(QStringLiteral("串口未打开"));
+    setToolTip(QString::fromUtf8(str::kPortClosed));
 }
 
 void CControlFace::Show(const IScreenControl* control) {
     m_lit = control && control->IsPortOpen();
-    QString tip = m_lit ? QStringLiteral("串口已打开") : QStringLiteral("串口未打开");
+    QString tip = QString::fromUtf8(m_lit ? str::kPortOpen : str::kPortClosed);
     if (control && !control->LastError().empty())
         tip += QStringLiteral("\n") + QString::fromStdString(control->LastError());
     setToolTip(tip);

@@ -1,9 +1,11 @@
-#include "tools/TextConvertDlg.h"
+#include "app/TextConvertDlg.h"
 
 #include "app/AttributeLists.h"
-
+#include "data/FilePaths.h"
 #include "data/QsdFile.h"
+#include "platform/MessageText.h"
 #include "platform/UserPrompt.h"
+#include "res/ControlIds.h"
 #include "res/DialogTemplate.h"
 #include "res/Strings.h"
 #include "tools/OutputPath.h"
@@ -23,25 +25,9 @@
 #include <utility>
 #include <vector>
 
+namespace idc = res::idc;
+
 namespace {
-
-constexpr int kConvertButton = 1034;
-
-// A message of the system's with one path in it; paths are file system bytes (UTF-8).
-QString WithPath(const char* format, const QByteArray& path) {
-    return QString::asprintf(format, path.constData());
-}
-
-void ExchangeIndex(CComboBox& list, int& index, bool saveAndValidate) {
-    if (saveAndValidate)
-        index = list.GetCurSel();
-    else
-        list.SetCurSel(index);
-}
-
-std::string_view View(const QByteArray& bytes) {
-    return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 QByteArray Bytes(const PathField& field) {
     const std::string_view text = paths::View(field);
@@ -56,20 +42,20 @@ CTextConvertDlg::CTextConvertDlg(IUserPrompt& prompt, QWidget* parent)
     m_controls = dialogs::SetUpDialog(this, res::TextConvertTemplate(), QIcon());
 
     // Binding the controls (the first half of the data exchange).
-    m_btnBrowse = static_cast<QPushButton*>(Control(1032));
-    m_cbScreen.Attach(static_cast<QComboBox*>(Control(1030)), {});
-    m_cbWidth.Attach(static_cast<QComboBox*>(Control(1033)), {});
-    m_cbDelay.Attach(static_cast<QComboBox*>(Control(1011)), {});
-    m_cbMode.Attach(static_cast<QComboBox*>(Control(1008)), {});
-    m_cbSpeed.Attach(static_cast<QComboBox*>(Control(1009)), {});
+    m_btnBrowse = Control<QPushButton>(idc::kBrowse);
+    m_cbScreen.Attach(Control<QComboBox>(idc::kScreenNumber), {});
+    m_cbWidth.Attach(Control<QComboBox>(idc::kConvertWidth), {});
+    m_cbDelay.Attach(Control<QComboBox>(idc::kDelay), {});
+    m_cbMode.Attach(Control<QComboBox>(idc::kEntryMode), {});
+    m_cbSpeed.Attach(Control<QComboBox>(idc::kSpeed), {});
 
     const std::pair<int, void (CTextConvertDlg::*)()> clicks[] = {
-        {1035, &CTextConvertDlg::OnAbandon},
-        {kConvertButton, &CTextConvertDlg::OnConvert},
-        {1032, &CTextConvertDlg::OnBrowse},
+        {idc::kAbandon, &CTextConvertDlg::OnAbandon},
+        {idc::kConvert, &CTextConvertDlg::OnConvert},
+        {idc::kBrowse, &CTextConvertDlg::OnBrowse},
     };
     for (const auto& [id, handler] : clicks) {
-        connect(static_cast<QPushButton*>(Control(id)), &QPushButton::clicked, this, handler);
+        connect(Control<QPushButton>(id), &QPushButton::clicked, this, handler);
     }
 }
 
@@ -89,24 +75,24 @@ bool CTextConvertDlg::OnInitDialog() {
     lists::FillSpeeds(m_cbSpeed);
     lists::FillDelays(m_cbDelay);
 
-    Control(kConvertButton)->setEnabled(false);
+    Control(idc::kConvert)->setEnabled(false);
     UpdateData(false);
     return true;
 }
 
 void CTextConvertDlg::DoDataExchange(bool saveAndValidate) {
-    DDX_Radio(m_controls.radioGroups.value(1013), m_nColourIndex, saveAndValidate);
-    auto* edit = static_cast<QLineEdit*>(Control(1031));
+    DDX_Radio(m_controls.Group(idc::kYellow), m_nColourIndex, saveAndValidate);
+    auto* edit = Control<QLineEdit>(idc::kTextFile);
     if (saveAndValidate)
         m_strTextFile = edit->text();
     else
         edit->setText(m_strTextFile);
-    ExchangeIndex(m_cbScreen, m_nScreenIndex, saveAndValidate);
-    ExchangeIndex(m_cbWidth, m_nWidthIndex, saveAndValidate);
-    ExchangeIndex(m_cbDelay, m_nDelayIndex, saveAndValidate);
-    ExchangeIndex(m_cbMode, m_nModeIndex, saveAndValidate);
-    ExchangeIndex(m_cbSpeed, m_nSpeedIndex, saveAndValidate);
-    DDX_Check(static_cast<QCheckBox*>(Control(1012)), m_bDateFlag, saveAndValidate);
+    DDX_CBIndex(m_cbScreen, m_nScreenIndex, saveAndValidate);
+    DDX_CBIndex(m_cbWidth, m_nWidthIndex, saveAndValidate);
+    DDX_CBIndex(m_cbDelay, m_nDelayIndex, saveAndValidate);
+    DDX_CBIndex(m_cbMode, m_nModeIndex, saveAndValidate);
+    DDX_CBIndex(m_cbSpeed, m_nSpeedIndex, saveAndValidate);
+    DDX_Check(Control<QCheckBox>(idc::kDateTime), m_bDateFlag, saveAndValidate);
 }
 
 bool CTextConvertDlg::UpdateData(bool saveAndValidate) {
@@ -119,23 +105,22 @@ void CTextConvertDlg::OnBrowse() {
     // choice starts beside that text file.
     const QString folder = m_strTextFile.isEmpty() ? QFile::decodeName(Bytes(m_szOutPath))
                                                    : QFileInfo(m_strTextFile).path();
-    const QString chosen = ChooseOpenPath(m_prompt, QString::fromUtf8(str::kTextFilter), folder);
+    const QString chosen = ChooseOpenPath(m_prompt, Text(str::kTextFilter), folder);
     if (chosen.isEmpty())
         return;
     // A path is refused whole rather than cut: a cut path would name another file.
     const QByteArray path = QFile::encodeName(chosen);
     PathField outPath;
     if (path.size() >= static_cast<qsizetype>(kPathFieldSize) ||
-        !textconv::DeriveOutputPath(View(path), outPath)) {
-        ShowFailure(m_prompt, WithPath(str::kPathTooLong, path),
-                    QString::fromUtf8(str::kAutoConvertCaption));
+        !textconv::DeriveOutputPath(paths::View(path), outPath)) {
+        ShowFailure(m_prompt, WithPath(str::kPathTooLong, path), Text(str::kAutoConvertCaption));
         return;
     }
     m_strTextFile = chosen;
     // Shows the held values again: choices made in the controls since are undone.
     UpdateData(false);
     std::memcpy(m_szOutPath, outPath, sizeof m_szOutPath);
-    Control(kConvertButton)->setEnabled(true);
+    Control(idc::kConvert)->setEnabled(true);
 }
 
 textconv::ConvertSettings CTextConvertDlg::Settings() const {
@@ -145,7 +130,7 @@ textconv::ConvertSettings CTextConvertDlg::Settings() const {
 
 void CTextConvertDlg::OnConvert() {
     UpdateData(true);
-    const QString caption = QString::fromUtf8(str::kAutoConvertCaption);
+    const QString caption = Text(str::kAutoConvertCaption);
     const QByteArray textPath = QFile::encodeName(m_strTextFile);
 
     // Converting a file onto itself would replace the text by its own conversion.
@@ -162,7 +147,7 @@ void CTextConvertDlg::OnConvert() {
         break;
     case textconv::ReadResult::CannotOpen:
         ShowFailure(m_prompt, WithPath(str::kOpenTextFailed, textPath), caption);
-        Control(kConvertButton)->setEnabled(false);
+        Control(idc::kConvert)->setEnabled(false);
         return;
     case textconv::ReadResult::ReadFailed:
         ShowFailure(m_prompt, WithPath(str::kReadFailed, textPath), caption);

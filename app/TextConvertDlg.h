@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/PathField.h"
-#include "platform/Controls.h"
-#include "platform/DialogBuilder.h"
+#include "platform/widgets/Controls.h"
+#include "platform/widgets/DialogBuilder.h"
 #include "tools/TextConvert.h"
 
 #include <QDialog>
@@ -51,7 +51,7 @@ public:
     void OnOK();
     void OnCancel();
 
-    QWidget* Control(int id) const { return m_controls.byId.value(id); }
+    template <class T = QWidget> T* Control(int id) const { return m_controls.Get<T>(id); }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

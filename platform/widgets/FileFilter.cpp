@@ -1,4 +1,4 @@
-#include "platform/FileFilter.h"
+#include "platform/widgets/FileFilter.h"
 
 QStringList ToQtNameFilters(const QString& oneString) {
     QStringList parts = oneString.split(QLatin1Char('|'));

@@ -1,4 +1,4 @@
-#include "platform/NameIconProvider.h"
+#include "platform/widgets/NameIconProvider.h"
 
 #include <QFileInfo>
 

@@ -1,17 +1,16 @@
 #include "app/BarScreenDlg.h"
 
+#include "app/TextConvertDlg.h"
+#include "platform/MessageText.h"
 #include "platform/UserPrompt.h"
 #include "res/Strings.h"
 #include "tools/OutputPath.h"
-#include "tools/TextConvertDlg.h"
 
 #include <cstring>
 
 void CBarScreenDlg::OnTextConvert() {
     if (m_bModified &&
-        AskYesNo(Prompts(), QString::fromUtf8(str::kConvertQuestion),
-                 QString::fromUtf8(str::kConvertCaption)) &&
-        !FileSave())
+        AskYesNo(Prompts(), Text(str::kConvertQuestion), Text(str::kConvertCaption)) && !FileSave())
         return; // the user asked to keep the changes and they were not saved
 
     UpdateData(true);
@@ -34,13 +33,9 @@ void CBarScreenDlg::OnTextConvert() {
     }
 
     // The new file ends a run under way: its port must not stay open.
-    AbandonRun();
+    m_run.Abandon();
     m_bAutoOpen = 1;
-    m_bUntitled = 1;
-    m_bModified = 0;
-    m_bEditArmed = 0;
-    m_bClipValid = 0;
-    m_bPowerOn = 0;
+    ResetListFlags();
     std::memcpy(m_szFilePath, dlg.m_szOutPath, sizeof m_szFilePath);
     DeriveWorkPath();
     FileOpen();

@@ -1,7 +1,7 @@
-#include "platform/ProgramLook.h"
+#include "platform/widgets/ProgramLook.h"
 
-#include "platform/DeferredIcon.h"
-#include "platform/DialogBuilder.h"
+#include "platform/widgets/DeferredIcon.h"
+#include "platform/widgets/DialogBuilder.h"
 
 #include <QApplication>
 #include <QPointer>

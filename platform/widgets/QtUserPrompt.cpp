@@ -1,7 +1,7 @@
-#include "platform/QtUserPrompt.h"
+#include "platform/widgets/QtUserPrompt.h"
 
-#include "platform/FileFilter.h"
-#include "platform/NameIconProvider.h"
+#include "platform/widgets/FileFilter.h"
+#include "platform/widgets/NameIconProvider.h"
 
 #include <QDir>
 #include <QFileDialog>
