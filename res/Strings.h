@@ -53,6 +53,7 @@ inline constexpr char kSendCaption[] = "发送节目";
 inline constexpr char kResetCaption[] = "复位条屏";
 inline constexpr char kCannotOpenPort[] = "不能打开串口!";
 inline constexpr char kSendFailed[] = "发送节目%03d失败, 继续下面的发送吗?";
+inline constexpr char kProgramFailed[] = "发送节目%03d失败";
 inline constexpr char kCommError[] = "通讯出错";
 inline constexpr char kCommErrorBang[] = "通讯出错!";
 
