@@ -2,41 +2,13 @@
 
 #include "comm/ScreenControl.h"
 #include "data/ProgramSlots.h"
+#include "platform/AnsweringPrompt.h"
 #include "platform/MessageText.h"
-#include "platform/UserPrompt.h"
 #include "res/Strings.h"
 
 #include <cstdio>
 
 namespace {
-
-// Answers the run's question after a failed program as told, and keeps what the run tells
-// with the control's reason: the reason of each failed program, and the last failure.
-class HeadlessPrompt final : public IUserPrompt {
-public:
-    HeadlessPrompt(const IScreenControl& control, bool goOn) : m_control(control), m_goOn(goOn) {}
-
-    PromptReply Ask(const Prompt& prompt) override {
-        if (prompt.kind == Prompt::Question) {
-            // Asked right after the program failed: the control's reason is still its own.
-            programReasons.push_back(m_control.LastError());
-            return {m_goOn, {}};
-        }
-        if (prompt.kind == Prompt::Failure) {
-            failure = prompt.text;
-            reason = m_control.LastError();
-        }
-        return {};
-    }
-
-    std::vector<std::string> programReasons;
-    QString failure; // the last one told; empty when none
-    std::string reason;
-
-private:
-    const IScreenControl& m_control;
-    bool m_goOn;
-};
 
 std::string ProgramFailedText(int program) {
     char text[64];
@@ -46,33 +18,42 @@ std::string ProgramFailedText(int program) {
 
 } // namespace
 
+bool IsPortFailure(const AnsweringPrompt::Told* failure) {
+    return failure != nullptr && failure->prompt.text == Text(str::kCannotOpenPort);
+}
+
 SendReport SendList(IScreenControl& control, const ProgramSlots& programs, const SendTarget& target,
                     const SendOptions& options) {
-    HeadlessPrompt prompt(control, options.keepGoing);
+    AnsweringPrompt prompt(options.keepGoing, [&control] { return control.LastError(); });
     SendingRun run(control, prompt, programs);
     SendReport report;
     int attempts = 0;
 
     const auto ended = [&](SendReport::Result result) {
+        // Each failed program asks its question at once, while the control's reason is its own.
+        std::vector<std::string> reasons;
+        for (const AnsweringPrompt::Told& t : prompt.told)
+            if (t.prompt.kind == Prompt::Question)
+                reasons.push_back(t.reason);
         const std::vector<int>& numbers = run.FailedPrograms();
-        for (std::size_t k = 0; k < numbers.size() && k < prompt.programReasons.size(); ++k)
-            report.failed.push_back({numbers[k], prompt.programReasons[k]});
+        for (std::size_t k = 0; k < numbers.size() && k < reasons.size(); ++k)
+            report.failed.push_back({numbers[k], reasons[k]});
         report.sent = attempts - static_cast<int>(report.failed.size());
         report.result = result;
-        if (result == SendReport::ProgramFailed) {
+        if (result == SendReport::ProgramFailed && !report.failed.empty()) {
             report.message = ProgramFailedText(report.failed.back().program);
             report.reason = report.failed.back().reason;
-        } else if (result != SendReport::Done && result != SendReport::NoProgram) {
-            report.message = prompt.failure.toStdString();
-            report.reason = prompt.reason;
+        } else if (const AnsweringPrompt::Told* failure = prompt.LastFailure()) {
+            report.message = failure->prompt.text.toStdString();
+            report.reason = failure->reason;
         }
         return report;
     };
     // A port that does not open says so in the run's own words; anything else told is the
     // screen's doing.
     const auto failureKind = [&] {
-        return prompt.failure == Text(str::kCannotOpenPort) ? SendReport::PortFailed
-                                                            : SendReport::FinishFailed;
+        return IsPortFailure(prompt.LastFailure()) ? SendReport::PortFailed
+                                                   : SendReport::FinishFailed;
     };
 
     if (options.from >= 0) {
@@ -83,7 +64,7 @@ SendReport SendList(IScreenControl& control, const ProgramSlots& programs, const
     } else {
         const bool powerOn = programs.m_bPowerOn != 0;
         if (!run.SendAll(target)) {
-            if (!prompt.failure.isEmpty())
+            if (prompt.LastFailure() != nullptr)
                 return ended(SendReport::PortFailed);
             attempts = 1;
             return ended(SendReport::ProgramFailed); // the power-on program
