@@ -13,21 +13,11 @@
 #include <QFile>
 #include <QTemporaryFile>
 
-namespace {
-
-constexpr int kDefaultWidthChars = 8;
-
-} // namespace
-
 int RunConvert(const Invocation& run) {
-    const std::optional<int> screen = options::Number(run, "screen", 0, 63, 0);
-    const std::optional<int> width = options::Number(run, "width", 5, 30, kDefaultWidthChars);
-    const std::optional<int> colour = options::Colour(run);
+    const std::optional<int> width = options::WidthChars(run);
     // As the dialog's own list orders the entry modes.
-    const std::optional<int> mode = options::Mode(run, str::kConvertEntryModes);
-    const std::optional<int> speed = options::Number(run, "speed", 0, 9, 0);
-    const std::optional<int> delay = options::Delay(run);
-    if (!screen || !width || !colour || !mode || !speed || !delay)
+    const std::optional<options::ProgramChoices> c = options::Program(run, str::kConvertEntryModes);
+    if (!width || !c)
         return kExitUsage;
     const QString operand = run.operands[0];
     if (inputs::IsStdin(operand) && !run.IsSet("o"))
@@ -52,8 +42,7 @@ int RunConvert(const Invocation& run) {
                             WithPath(str::kPathTooLong, run.IsSet("o") ? outGiven : textPath));
     const QByteArray outPath(outField);
 
-    const textconv::ConvertSettings settings{
-        *screen, *width - 5, *mode, *speed, *delay, run.IsSet("date") ? 1 : 0, *colour};
+    const textconv::ConvertSettings settings = options::Settings(*c, *width);
     AnsweringPrompt prompt(run.IsSet("force"));
     switch (textconv::ConvertFile(textPath, outPath, settings, prompt)) {
     case textconv::ConvertOutcome::Written:

@@ -2,6 +2,7 @@
 
 #include "app/RegSettings.h"
 #include "cli/Messages.h"
+#include "data/ProgramSlots.h"
 #include "res/Strings.h"
 
 #include <iterator>
@@ -98,6 +99,35 @@ std::optional<PortChoice> Port(const Invocation& run) {
     if (std::optional<PortChoice> choice = ParsePortChoice(run.Value("port").toStdString()))
         return choice;
     return Wrong(run, "port", QString::fromUtf8(str::kSenderBadPort));
+}
+
+std::optional<int> WidthChars(const Invocation& run) {
+    return Number(run, "width", 5, 30, kDefaultWidthChars);
+}
+
+std::optional<ProgramChoices> Program(const Invocation& run, const char* const (&modes)[5]) {
+    const std::optional<int> screen = Number(run, "screen", 0, 63, 0);
+    const std::optional<int> colour = Colour(run);
+    const std::optional<int> mode = Mode(run, modes);
+    const std::optional<int> speed = Number(run, "speed", 0, 9, 0);
+    const std::optional<int> delay = Delay(run);
+    if (!screen || !colour || !mode || !speed || !delay)
+        return std::nullopt;
+    return ProgramChoices{*screen, *colour, *mode, *speed, *delay, run.IsSet("date") ? 1 : 0};
+}
+
+textconv::ConvertSettings Settings(const ProgramChoices& c, int widthChars) {
+    return {c.screen, widthChars - 5, c.mode, c.speed, c.delay, c.date, c.colour};
+}
+
+std::optional<int> ListNumber(const Invocation& run, const char* option, int count, bool powerOn) {
+    bool ok = false;
+    const int number = run.Value(option).toInt(&ok);
+    const bool listed = number >= 1 && number <= count;
+    if (ok && (listed || (powerOn && number == ProgramSlots::kSlotPowerOn + 1)))
+        return number;
+    say::Usage(QString::asprintf(str::kSenderNoProgram, number, count));
+    return std::nullopt;
 }
 
 } // namespace options

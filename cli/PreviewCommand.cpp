@@ -55,11 +55,11 @@ int RunPreview(const Invocation& run) {
     const bool powerOn = programs.m_bPowerOn != 0;
     int only = 0;
     if (run.IsSet("program")) {
-        bool ok = false;
-        only = run.Value("program").toInt(&ok);
-        if (!ok ||
-            !((only >= 1 && only <= programs.GetCount()) || (powerOn && only == powerOnNumber)))
-            return say::Usage(QString::asprintf(str::kSenderNoProgram, only, programs.GetCount()));
+        const std::optional<int> number =
+            options::ListNumber(run, "program", programs.GetCount(), powerOn);
+        if (!number)
+            return kExitUsage;
+        only = *number;
     }
     if (header.width < 1 || header.width > kMaxWidth)
         return say::Failure(kExitInput, QString::asprintf(str::kSenderBadWidth, header.width));

@@ -10,14 +10,12 @@
 #include "data/ProgramSlots.h"
 #include "platform/MessageText.h"
 #include "res/Strings.h"
+#include "tools/TextConvert.h"
 
 #include <cstring>
 #include <memory>
 
 namespace {
-
-// The width a new list has in the window, for commands that name none.
-constexpr int kDefaultWidthChars = 8;
 
 std::unique_ptr<SerialControl> ControlFor(const PortChoice& port) {
     return std::make_unique<SerialControl>(LoadSerialSettings(), EnvironmentFor(port));
@@ -34,36 +32,26 @@ int ImmediateFailure(const AnsweringPrompt& prompt) {
 
 int RunPlay(const Invocation& run, bool live) {
     const std::optional<PortChoice> port = options::Port(run);
-    const std::optional<int> screen = options::Number(run, "screen", 0, 63, 0);
-    const std::optional<int> colour = options::Colour(run);
-    const std::optional<int> mode = options::Mode(run, str::kEntryModes);
-    const std::optional<int> speed = options::Number(run, "speed", 0, 9, 0);
-    const std::optional<int> delay = options::Delay(run);
-    if (!port || !screen || !colour || !mode || !speed || !delay)
+    const std::optional<options::ProgramChoices> choices = options::Program(run, str::kEntryModes);
+    if (!port || !choices)
         return kExitUsage;
     std::string text;
     if (const int status = inputs::ProgramText(run.operands[0], text))
         return status;
 
-    // One program, made as the editor makes it, in a list of its own.
+    // One program, made as the conversion makes one, in a list of its own.
     ProgramSlots programs;
-    ProgramRecord& program = programs.m_slots[0];
-    program.Clear();
-    program.SetEntryMode(static_cast<std::uint8_t>(*mode));
-    program.SetSpeed(static_cast<std::uint8_t>(*speed));
-    program.SetDelay(static_cast<std::uint8_t>(*delay * 10));
-    program.SetDateTimeFlag(run.IsSet("date") ? 1 : 0);
-    program.FillColour(static_cast<std::uint8_t>(*colour));
     char cells[ProgramRecord::kCells] = {};
     std::memcpy(cells, text.data(), text.size());
-    program.SetText(cells);
+    textconv::MakeProgram(programs.m_slots[0],
+                          options::Settings(*choices, options::kDefaultWidthChars), cells);
     programs.RebuildList(0);
 
     const std::unique_ptr<SerialControl> control = ControlFor(*port);
     AnsweringPrompt prompt(false, [&] { return control->LastError(); });
     SendingRun sending(*control, prompt, programs);
-    const SendTarget target{port->port, static_cast<std::uint16_t>(*screen),
-                            kDefaultWidthChars * 16};
+    const SendTarget target{port->port, static_cast<std::uint16_t>(choices->screen),
+                            options::kDefaultWidthChars * 16};
     const bool played = live ? sending.LivePlay(0, target) : sending.InsertPlay(0, target);
     return played ? kExitDone : ImmediateFailure(prompt);
 }
@@ -81,11 +69,10 @@ int RunSend(const Invocation& run) {
     const int count = programs.GetCount();
     int from = -1;
     if (run.IsSet("from")) {
-        bool ok = false;
-        const int number = run.Value("from").toInt(&ok);
-        if (!ok || number < 1 || number > count)
-            return say::Usage(QString::asprintf(str::kSenderNoProgram, number, count));
-        from = number - 1;
+        const std::optional<int> number = options::ListNumber(run, "from", count, false);
+        if (!number)
+            return kExitUsage;
+        from = *number - 1;
     }
 
     const std::unique_ptr<SerialControl> control = ControlFor(*port);
@@ -139,7 +126,7 @@ int RunInsert(const Invocation& run) {
 int RunReset(const Invocation& run) {
     const std::optional<PortChoice> port = options::Port(run);
     const std::optional<int> screen = options::Number(run, "screen", 0, 63, 0);
-    const std::optional<int> width = options::Number(run, "width", 5, 30, kDefaultWidthChars);
+    const std::optional<int> width = options::WidthChars(run);
     if (!port || !screen || !width)
         return kExitUsage;
     const std::unique_ptr<SerialControl> control = ControlFor(*port);

@@ -1,4 +1,5 @@
 #include "comm/Frame.h"
+#include "comm/PortChoice.h"
 #include "comm/PortMap.h"
 #include "comm/ProgramImage.h"
 #include "comm/Requests.h"
@@ -329,4 +330,39 @@ TEST(PortMap, EnvironmentThenSettingsThenTheDefaultDevice) {
     EXPECT_EQ(ResolvePortDevice(8, settings, lookup), "/dev/ttyS7");
     EXPECT_EQ(ResolvePortDevice(12, settings, lookup), "/dev/ttyACM1");
     EXPECT_EQ(ResolvePortDevice(0, settings, lookup), "");
+}
+
+TEST(PortMap, ACommandLineNamesAPortOrADevice) {
+    const struct {
+        const char* name;
+        std::optional<std::uint16_t> port;
+        const char* device;
+    } cases[] = {
+        {"COM3", 3, ""},
+        {"com8", 8, ""},
+        {"2", 2, ""},
+        {"/dev/ttyUSB0", 1, "/dev/ttyUSB0"},
+        {"com", 1, "com"},
+        {"COM0", std::nullopt, ""},
+        {"70000", std::nullopt, ""},
+        {"", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        const std::optional<PortChoice> choice = ParsePortChoice(c.name);
+        ASSERT_EQ(choice.has_value(), c.port.has_value()) << c.name;
+        if (!choice)
+            continue;
+        EXPECT_EQ(choice->port, *c.port) << c.name;
+        EXPECT_EQ(choice->device, c.device) << c.name;
+    }
+    // A device stands for COM1 over whatever maps COM1; the other ports map as before.
+    const EnvLookup env = [](const std::string& name) -> std::optional<std::string> {
+        return name == "BARSCREEN_COM1" || name == "BARSCREEN_COM2" ? std::optional("/dev/pts/9")
+                                                                    : std::nullopt;
+    };
+    const EnvLookup chosen = EnvironmentFor(*ParsePortChoice("/dev/ttyACM0"), env);
+    EXPECT_EQ(ResolvePortDevice(1, {}, chosen), "/dev/ttyACM0");
+    EXPECT_EQ(ResolvePortDevice(2, {}, chosen), "/dev/pts/9");
+    EXPECT_EQ(ResolvePortDevice(1, {}, EnvironmentFor(*ParsePortChoice("COM1"), env)),
+              "/dev/pts/9");
 }
