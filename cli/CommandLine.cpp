@@ -8,13 +8,13 @@
 
 namespace {
 
-struct OptionSpec {
+struct OptionEntry {
     QStringList names;
     const char* valueName; // null: a flag
 };
 
 // Every option of every command; each command names those it takes.
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {{"port"}, "port"},          {{"from"}, "N"},           {{"keep-going"}, nullptr},
     {{"screen"}, "N"},           {{"width"}, "chars"},      {{"colour", "color"}, "colour"},
     {{"mode"}, "mode"},          {{"speed"}, "N"},          {{"delay"}, "seconds"},
@@ -24,7 +24,7 @@ const OptionSpec kOptions[] = {
     {{"v", "version"}, nullptr},
 };
 
-struct CommandSpec {
+struct CommandEntry {
     const char* name;
     int operands;
     QStringList options; // by their first name; --quiet, --help and --version go everywhere
@@ -32,7 +32,7 @@ struct CommandSpec {
 
 const QStringList kProgramOptions = {"screen", "colour", "mode", "speed", "delay", "date"};
 
-const CommandSpec kCommands[] = {
+const CommandEntry kCommands[] = {
     {"send", 1, {"port", "from", "keep-going"}},
     {"live", 1, QStringList{"port"} + kProgramOptions},
     {"insert", 1, QStringList{"port"} + kProgramOptions},
@@ -42,8 +42,8 @@ const CommandSpec kCommands[] = {
     {"preview", 1, {"o", "program", "dot", "font"}},
 };
 
-const CommandSpec* FindCommand(const QString& name) {
-    for (const CommandSpec& c : kCommands)
+const CommandEntry* FindCommand(const QString& name) {
+    for (const CommandEntry& c : kCommands)
         if (name == QLatin1String(c.name))
             return &c;
     return nullptr;
@@ -58,7 +58,7 @@ std::optional<Invocation> ReadCommandLine(const QStringList& arguments, QCommand
         say::Usage(text);
         return std::nullopt;
     };
-    for (const OptionSpec& o : kOptions)
+    for (const OptionEntry& o : kOptions)
         parser.addOption(o.valueName ? QCommandLineOption(o.names, {}, o.valueName)
                                      : QCommandLineOption(o.names));
     if (!parser.parse(arguments))
@@ -79,13 +79,13 @@ std::optional<Invocation> ReadCommandLine(const QStringList& arguments, QCommand
         return wrong(Text(str::kSenderNoCommand));
     Invocation run;
     run.command = operands.takeFirst();
-    const CommandSpec* command = FindCommand(run.command);
+    const CommandEntry* command = FindCommand(run.command);
     if (!command)
         return wrong(QString::asprintf(str::kSenderUnknownCommand, qUtf8Printable(run.command)));
     for (const QString& name : parser.optionNames()) {
         // An option by its first name (-o and --output are one), told by its long one.
-        const OptionSpec* option = nullptr;
-        for (const OptionSpec& o : kOptions)
+        const OptionEntry* option = nullptr;
+        for (const OptionEntry& o : kOptions)
             if (o.names.contains(name))
                 option = &o;
         const QString first = option ? option->names.first() : name;
