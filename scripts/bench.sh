@@ -24,6 +24,10 @@ OUT=docs/benchmarks.md
     echo
     QT_QPA_PLATFORM=offscreen "$BUILD/bench/bench_send_all"
     echo
+    cat bench/cli_send.md
+    echo
+    "$BUILD/bench/bench_cli_send" "$BUILD/cli/barscreen-cli"
+    echo
     cat bench/flood.md
     echo
     echo "| what | measured | baseline | goal | |"
