@@ -15,7 +15,9 @@ namespace {
 // An acknowledgement on the wire; a NAK is one byte longer.
 constexpr std::size_t kReplyBytes = frame::WireSize(2);
 constexpr int kBitsPerByte = 10; // start bit, 8 data bits, stop bit
-// A reply left unfinished this long will not be finished.
+// A reply left unfinished this long will not be finished. On a network line its pieces may
+// come further apart (a device server's buffering, a segment sent again): the line's
+// allowance is added.
 constexpr int kQuietMs = 30;
 // Waits are cut into slices so that a hang-up is noticed while waiting.
 constexpr int kSliceMs = 100;
@@ -218,7 +220,8 @@ SerialControl::Answer SerialControl::Await(const frame::Frame& f, int timeoutMs,
     auto ours = [&](std::uint8_t screen, bool reply, std::uint8_t sequence) {
         return reply && screen == f.screen && sequence == f.sequence;
     };
-    QDeadlineTimer quiet(kQuietMs);
+    const int quietMs = kQuietMs + m_line->AllowanceMs();
+    QDeadlineTimer quiet(quietMs);
     for (;;) {
         while (std::optional<frame::Decoder::Event> event = m_decoder.Next()) {
             if (event->damaged) {
@@ -249,7 +252,7 @@ SerialControl::Answer SerialControl::Await(const frame::Frame& f, int timeoutMs,
             heard.any = true;
             m_decoder.Feed(reinterpret_cast<const std::uint8_t*>(received.data.constData()),
                            static_cast<std::size_t>(received.data.size()));
-            quiet = QDeadlineTimer(kQuietMs);
+            quiet = QDeadlineTimer(quietMs);
             continue;
         case ILineTransport::Result::Status::HungUp:
             heard.lineMessage = std::move(received.message);

@@ -61,7 +61,9 @@ std::uint16_t FreeLoopbackPort() {
     return port;
 }
 
-SilentListener::SilentListener() : m_fd(ListenOnLoopback(m_port)) {}
+SilentListener::SilentListener() {
+    m_fd = ListenOnLoopback(m_port);
+}
 
 SilentListener::~SilentListener() {
     if (m_fd >= 0)

@@ -27,6 +27,8 @@ public:
 
     // Killed, as a crash or a power cut ends it: its connections close at once.
     void Kill();
+    // Its process, for a kill from another thread (Kill() then reaps it).
+    qint64 Pid() const { return m_process.processId(); }
     // Started again on the same port; true once it accepts connections.
     bool Start();
     // What it logged, for a failure's message.

@@ -25,10 +25,9 @@ public:
     explicit SerialControlRig(std::uint8_t screen, LineRoute route = LineRoute::Device)
         : m_link({}, screen) {
         if (route != LineRoute::Device && m_link.line) {
-            m_server = std::make_unique<Ser2Net>(m_link.line->Path(),
-                                                 route == LineRoute::Ser2NetRaw
-                                                     ? Ser2Net::Mode::Raw
-                                                     : Ser2Net::Mode::Rfc2217);
+            m_server = std::make_unique<Ser2Net>(m_link.line->Path(), route == LineRoute::Ser2NetRaw
+                                                                          ? Ser2Net::Mode::Raw
+                                                                          : Ser2Net::Mode::Rfc2217);
             m_link.UseDevice(m_server->Address());
         }
         m_gate.forwardTo = m_link.control.get();

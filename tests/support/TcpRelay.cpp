@@ -10,30 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace {
-
 using Clock = std::chrono::steady_clock;
-
-// Bytes on their way from one socket to the other, each read held until it is due.
-struct Way {
-    int from = -1;
-    int to = -1;
-    struct Held {
-        Clock::time_point due;
-        std::vector<char> bytes;
-    };
-    std::deque<Held> held;
-};
-
-void CloseBoth(Way& up, Way& down) {
-    for (int fd : {up.from, up.to})
-        if (fd >= 0)
-            ::close(fd);
-    up = Way{};
-    down = Way{};
-}
-
-} // namespace
 
 TcpRelay::TcpRelay(std::uint16_t target, std::chrono::milliseconds delay)
     : m_target(target), m_delay(delay) {
@@ -55,6 +32,23 @@ TcpRelay::~TcpRelay() {
     for (int fd : {m_listener, m_wake})
         if (fd >= 0)
             ::close(fd);
+}
+
+void TcpRelay::CloseBoth(Way& up, Way& down) {
+    for (int fd : {up.from, up.to})
+        if (fd >= 0)
+            ::close(fd);
+    up = Way{};
+    down = Way{};
+}
+
+void TcpRelay::Hold(Way& way, const char* bytes, std::size_t size, int splitMs) {
+    const Clock::time_point due = Clock::now() + m_delay;
+    const std::size_t first = splitMs > 0 ? 1 : size;
+    way.held.push_back({due, std::vector<char>(bytes, bytes + first)});
+    if (first < size)
+        way.held.push_back({due + std::chrono::milliseconds(splitMs),
+                            std::vector<char>(bytes + first, bytes + size)});
 }
 
 void TcpRelay::Run() {
@@ -82,7 +76,9 @@ void TcpRelay::Run() {
                         .count(),
                     0, timeoutMs));
 
-        pollfd fds[4] = {{m_listener, POLLIN, 0}, {m_wake, POLLIN, 0}, {up.from, POLLIN, 0},
+        pollfd fds[4] = {{m_listener, POLLIN, 0},
+                         {m_wake, POLLIN, 0},
+                         {up.from, POLLIN, 0},
                          {down.from, POLLIN, 0}};
         const nfds_t count = up.from >= 0 ? 4 : 2;
         if (::poll(fds, count, timeoutMs) < 0)
@@ -110,7 +106,8 @@ void TcpRelay::Run() {
             if (n <= 0)
                 closed = true;
             else if (!m_stalled)
-                way.held.push_back({Clock::now() + m_delay, std::vector<char>(buffer, buffer + n)});
+                Hold(way, buffer, static_cast<std::size_t>(n),
+                     &way == &down ? m_splitMs.load() : 0);
         }
         if (closed)
             CloseBoth(up, down);
