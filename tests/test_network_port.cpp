@@ -108,8 +108,7 @@ TEST_P(OverDeviceServer, KilledServerIsAHangUpAndTheNextSendAllCompletes) {
 TEST_P(OverDeviceServer, StalledConnectionFailsWithinTheSilentBound) {
     ServedScreen screen(GetParam());
     TcpRelay relay(screen.server.Port(), 0ms);
-    const std::string scheme = GetParam() == Ser2Net::Mode::Raw ? "tcp" : "rfc2217";
-    screen.link.UseDevice(scheme + "://127.0.0.1:" + std::to_string(relay.Port()));
+    screen.link.UseDevice(screen.server.Address(relay.Port()));
     SerialControl& control = screen.Control();
     ASSERT_TRUE(control.OpenPort(1)) << control.LastError();
     ASSERT_TRUE(control.ResetScreen(0)) << control.LastError();
@@ -132,8 +131,7 @@ TEST_P(OverDeviceServer, StalledConnectionFailsWithinTheSilentBound) {
 TEST_P(OverDeviceServer, FiftyMillisecondsEachWayStillDeliversEverything) {
     ServedScreen screen(GetParam());
     TcpRelay relay(screen.server.Port(), 50ms);
-    const std::string scheme = GetParam() == Ser2Net::Mode::Raw ? "tcp" : "rfc2217";
-    screen.link.UseDevice(scheme + "://127.0.0.1:" + std::to_string(relay.Port()));
+    screen.link.UseDevice(screen.server.Address(relay.Port()));
     List list = ThreePrograms();
     list.programs.push_back(LargestProgram());
     ASSERT_TRUE(SendAll(screen.Control(), list)) << screen.Control().LastError();
@@ -146,8 +144,7 @@ TEST_P(OverDeviceServer, AnswersInPiecesFarApartAreStillAnswers) {
     ServedScreen screen(GetParam());
     TcpRelay relay(screen.server.Port(), 0ms);
     relay.Split(150ms); // well past a serial line's quiet gap
-    const std::string scheme = GetParam() == Ser2Net::Mode::Raw ? "tcp" : "rfc2217";
-    screen.link.UseDevice(scheme + "://127.0.0.1:" + std::to_string(relay.Port()));
+    screen.link.UseDevice(screen.server.Address(relay.Port()));
     const List list = ThreePrograms();
     ASSERT_TRUE(SendAll(screen.Control(), list)) << screen.Control().LastError();
     EXPECT_EQ(StoredHash(screen.link, list.programs.size()), SentHash(list));
@@ -223,5 +220,34 @@ TEST(NetworkPort, ServersThatCannotServeFailWithinTheirBounds) {
         EXPECT_NE(control.LastError().find(c.words), std::string::npos)
             << c.address << ": " << control.LastError();
         EXPECT_FALSE(control.IsPortOpen()) << c.address;
+    }
+}
+
+TEST(Rfc2217, ServersThatWillNotSetTheLineAreRefusedAtOpen) {
+    const std::string doComPort = "\xFF\xFD\x2C";
+    struct Case {
+        const char* what;
+        std::string greeting;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"refuses the COM port option", "\xFF\xFE\x2C", "设备服务器不支持 RFC 2217"},
+        {"answers with another speed",
+         doComPort + std::string("\xFF\xFA\x2C\x65\x00\x00\x4B\x00\xFF\xF0", 10),
+         "设备服务器不能把串口设为 9600 波特"},
+        {"agrees and never sets the line", doComPort, "设备服务器没有回应"},
+    };
+    for (const Case& c : cases) {
+        GreetingServer server(c.greeting);
+        SerialSettings settings;
+        settings.devices[0] = "rfc2217://127.0.0.1:" + std::to_string(server.Port());
+        SerialControl control(settings, NoEnv);
+        QElapsedTimer wall;
+        wall.start();
+        EXPECT_FALSE(control.OpenPort(1)) << c.what;
+        EXPECT_LT(wall.elapsed(), TcpLine::kConnectMs + 1000) << c.what;
+        EXPECT_NE(control.LastError().find(c.words), std::string::npos)
+            << c.what << ": " << control.LastError();
+        EXPECT_FALSE(control.IsPortOpen()) << c.what;
     }
 }

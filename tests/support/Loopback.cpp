@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -68,6 +70,48 @@ SilentListener::SilentListener() {
 SilentListener::~SilentListener() {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+GreetingServer::GreetingServer(std::string greeting) : m_greeting(std::move(greeting)) {
+    m_fd = ListenOnLoopback(m_port);
+    m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_fd >= 0 && m_wake >= 0)
+        m_thread = std::thread([this] { Run(); });
+}
+
+GreetingServer::~GreetingServer() {
+    if (m_thread.joinable()) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(m_wake, &one, sizeof one);
+        m_thread.join();
+    }
+    for (int fd : {m_fd, m_wake})
+        if (fd >= 0)
+            ::close(fd);
+}
+
+void GreetingServer::Run() {
+    int client = -1;
+    for (;;) {
+        pollfd fds[3] = {{m_wake, POLLIN, 0}, {m_fd, POLLIN, 0}, {client, POLLIN, 0}};
+        if (::poll(fds, client >= 0 ? 3 : 2, -1) < 0 || (fds[0].revents & POLLIN))
+            break;
+        if (fds[1].revents & POLLIN) {
+            if (client >= 0)
+                ::close(client);
+            client = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client >= 0) [[maybe_unused]]
+                ssize_t n = ::send(client, m_greeting.data(), m_greeting.size(), MSG_NOSIGNAL);
+        } else if (client >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+            char buffer[512];
+            if (::recv(client, buffer, sizeof buffer, 0) <= 0) {
+                ::close(client);
+                client = -1;
+            }
+        }
+    }
+    if (client >= 0)
+        ::close(client);
 }
 
 bool WaitUntilListening(std::uint16_t port, std::chrono::milliseconds limit) {

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
+#include <thread>
 
 // Ports on 127.0.0.1 for tests: all their network traffic stays on this machine.
 
@@ -25,6 +27,27 @@ public:
 private:
     int m_fd = -1;
     std::uint16_t m_port = 0;
+};
+
+// A server on 127.0.0.1 that answers every connection with the same bytes, then reads and
+// drops whatever comes until the client closes: a device server that speaks a script.
+// Runs on a thread of its own; ends with the object.
+class GreetingServer {
+public:
+    explicit GreetingServer(std::string greeting);
+    ~GreetingServer();
+    GreetingServer(const GreetingServer&) = delete;
+    GreetingServer& operator=(const GreetingServer&) = delete;
+    std::uint16_t Port() const { return m_port; }
+
+private:
+    void Run();
+
+    std::string m_greeting;
+    int m_fd = -1;
+    int m_wake = -1;
+    std::uint16_t m_port = 0;
+    std::thread m_thread;
 };
 
 // True once something accepts connections on 127.0.0.1:`port`, trying until `limit`.

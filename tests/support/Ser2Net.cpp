@@ -42,9 +42,9 @@ Ser2Net::~Ser2Net() {
     }
 }
 
-std::string Ser2Net::Address() const {
+std::string Ser2Net::Address(std::uint16_t port) const {
     return (m_mode == Mode::Raw ? "tcp://127.0.0.1:" : "rfc2217://127.0.0.1:") +
-           std::to_string(m_port);
+           std::to_string(port);
 }
 
 bool Ser2Net::WriteConfiguration() {

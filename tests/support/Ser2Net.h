@@ -21,7 +21,9 @@ public:
     Ser2Net& operator=(const Ser2Net&) = delete;
 
     // The port mapping's text for it: tcp://127.0.0.1:PORT or rfc2217://127.0.0.1:PORT.
-    std::string Address() const;
+    std::string Address() const { return Address(m_port); }
+    // The same on another loopback port: a relay's in front of it.
+    std::string Address(std::uint16_t port) const;
     std::uint16_t Port() const { return m_port; }
     bool Running() const { return m_process.state() == QProcess::Running; }
 
