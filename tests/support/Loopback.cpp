@@ -1,5 +1,9 @@
 #include "support/Loopback.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -112,6 +116,32 @@ void GreetingServer::Run() {
     }
     if (client >= 0)
         ::close(client);
+}
+
+bool ProcessListensOn(long long pid, std::uint16_t port) {
+    // The process's sockets by inode, and the system's listening TCP sockets on 127.0.0.1.
+    QSet<QByteArray> sockets;
+    const QDir fds(QString("/proc/%1/fd").arg(pid));
+    for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files)) {
+        char target[64];
+        const ssize_t n =
+            ::readlink(fds.filePath(fd).toLocal8Bit().constData(), target, sizeof target);
+        if (n > 0)
+            sockets.insert(QByteArray(target, n));
+    }
+    QFile table("/proc/net/tcp");
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray local =
+        "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        constexpr int kLocal = 1, kState = 3, kInode = 9;
+        if (fields.size() > kInode && fields[kLocal] == local && fields[kState] == "0A" &&
+            sockets.contains("socket:[" + fields[kInode] + "]"))
+            return true;
+    }
+    return false;
 }
 
 bool WaitUntilListening(std::uint16_t port, std::chrono::milliseconds limit) {

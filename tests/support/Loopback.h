@@ -50,5 +50,9 @@ private:
     std::thread m_thread;
 };
 
+// True when process `pid` itself listens on 127.0.0.1:`port`: a server started on a port that
+// another took in the meantime does not pass for started.
+bool ProcessListensOn(long long pid, std::uint16_t port);
+
 // True once something accepts connections on 127.0.0.1:`port`, trying until `limit`.
 bool WaitUntilListening(std::uint16_t port, std::chrono::milliseconds limit);

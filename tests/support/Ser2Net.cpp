@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -79,6 +81,7 @@ bool Ser2Net::Start() {
     }
     // -d: in the foreground, the log on standard output; -u: no UUCP lock files, which a
     // killed server would leave behind.
+    const std::size_t logged = Log().size(); // what an earlier start wrote
     m_process.setStandardOutputFile(m_dir.filePath("ser2net.log"), QIODevice::Append);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(program, {"-d", "-u", "-c", m_dir.filePath("ser2net.yaml"), "-P",
@@ -86,10 +89,15 @@ bool Ser2Net::Start() {
     if (!m_process.waitForStarted(5000))
         return false;
     const auto end = std::chrono::steady_clock::now() + kStartLimit;
+    // Listening itself: when another took the port meanwhile, ser2net says so and runs on.
     // Without an event loop the process's end shows only when asked for.
-    while (!m_process.waitForFinished(0) && std::chrono::steady_clock::now() < end)
-        if (WaitUntilListening(m_port, 200ms))
+    while (!m_process.waitForFinished(0) && std::chrono::steady_clock::now() < end) {
+        if (ProcessListensOn(m_process.processId(), m_port))
             return true;
+        if (Log().find("Unable to startup", logged) != std::string::npos)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
     return false;
 }
 
