@@ -58,7 +58,7 @@ inline constexpr char kCommError[] = "通讯出错";
 inline constexpr char kCommErrorBang[] = "通讯出错!";
 
 // The communication control: the lamp of its face, and why a call failed (its tooltip).
-// Device paths are the file system's bytes.
+// Device paths are the file system's bytes; host names are as the settings give them.
 inline constexpr char kPortOpen[] = "串口已打开";
 inline constexpr char kPortClosed[] = "串口未打开";
 inline constexpr char kPortName[] = "COM%d";
@@ -85,6 +85,20 @@ inline constexpr char kRefused[] = "条屏拒绝了命令：%s。";
 inline constexpr char kRefusedUnknownCommand[] = "条屏不认识这个命令";
 inline constexpr char kRefusedBadArguments[] = "参数不对";
 inline constexpr char kRefusedUnknownReason[] = "原因不明（代码 %d）";
+// A port on the network: a serial device server at tcp://HOST:PORT or rfc2217://HOST:PORT.
+inline constexpr char kBadNetworkPort[] =
+    "端口地址 %s 无效（%s）：应为 tcp://主机:端口 或 rfc2217://主机:端口。";
+inline constexpr char kConnectFailed[] = "连接 %s 失败: %s";
+inline constexpr char kHostNotFound[] = "找不到主机 %s";
+inline constexpr char kLookupTimedOut[] = "查找主机 %s 超时";
+inline constexpr char kConnectionRefused[] = "对方拒绝连接（这个端口上没有设备服务器）";
+inline constexpr char kConnectTimedOut[] = "3 秒内没有连上";
+inline constexpr char kNoComPortOption[] = "设备服务器不支持 RFC 2217 的串口设置";
+inline constexpr char kNoComPortAnswer[] = "设备服务器没有回应 RFC 2217 的串口设置";
+inline constexpr char kServerBaudRefused[] = "设备服务器不能把串口设为 %d 波特";
+inline constexpr char kServerClosed[] = "设备服务器 %s 断开了连接。";
+inline constexpr char kConnectionLost[] = "与设备服务器 %s 的连接已断开：%s";
+inline constexpr char kNetworkWriteFailed[] = "向设备服务器 %s 发送数据失败：%s";
 
 // Text conversion
 inline constexpr char kConvertCaption[] = "文本转换";
