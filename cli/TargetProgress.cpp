@@ -7,11 +7,26 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+namespace {
+
+// The terminal's size; a terminal that does not say is taken as 80 by 24.
+winsize TerminalSize() {
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+        return winsize{24, 80, 0, 0};
+    return size;
+}
+
+} // namespace
+
 TargetProgress::TargetProgress(bool quiet, const std::vector<Target>& targets, int total)
-    : m_shown(!quiet && ::isatty(STDERR_FILENO) == 1 && !targets.empty()), m_total(total),
-      m_clocks(targets.size()) {
+    : m_shown(!quiet && ::isatty(STDERR_FILENO) == 1 && !targets.empty()),
+      m_columns(TerminalSize().ws_col), m_total(total), m_clocks(targets.size()) {
+    // Lines the terminal scrolled away could not be drawn again.
+    m_shown = m_shown && targets.size() < TerminalSize().ws_row;
     int names = 0, texts = 0;
     for (const Target& t : targets) {
         names = std::max(names, columns::Width(t.name));
@@ -24,7 +39,10 @@ TargetProgress::TargetProgress(bool quiet, const std::vector<Target>& targets, i
         return;
     // A line for each, all waiting, then the cursor below them.
     for (const QString& label : m_labels)
-        std::fprintf(stderr, "%s%s\n", label.toUtf8().constData(), str::kTargetWaiting);
+        std::fprintf(stderr, "%s\n",
+                     columns::Cut(label + Text(str::kTargetWaiting), m_columns - 1)
+                         .toUtf8()
+                         .constData());
     std::fflush(stderr);
 }
 
@@ -56,7 +74,7 @@ void TargetProgress::Draw(std::size_t target, const QString& text) {
         return;
     // Up to the target's line, and back below the last.
     const std::size_t up = m_labels.size() - target;
-    std::fprintf(stderr, "\033[%zuA\r%s%s\033[K\033[%zuB\r", up,
-                 m_labels[target].toUtf8().constData(), text.toUtf8().constData(), up);
+    std::fprintf(stderr, "\033[%zuA\r%s\033[K\033[%zuB\r", up,
+                 columns::Cut(m_labels[target] + text, m_columns - 1).toUtf8().constData(), up);
     std::fflush(stderr);
 }

@@ -12,7 +12,8 @@
 // The progress of a send to many targets, on standard error while it is a terminal: one line
 // a target, its name and target, then how far it is (waiting for its line, the progress of
 // its programs, its result), each redrawn in place. Shows nothing when standard error is no
-// terminal or when told to be quiet; the lines go when it ends. The lines' threads may tell
+// terminal, when told to be quiet, or when the terminal has fewer rows than targets; a line
+// longer than the terminal is cut, so that each stays one row. The lines go when it ends. The lines' threads may tell
 // it at the same time.
 class TargetProgress {
 public:
@@ -30,6 +31,7 @@ private:
     void Draw(std::size_t target, const QString& text);
 
     bool m_shown;
+    int m_columns;
     int m_total;
     std::mutex m_mutex;
     std::vector<QString> m_labels; // name and target, in columns

@@ -27,6 +27,18 @@ int Width(const QString& text) {
     return width;
 }
 
+QString Cut(const QString& text, int width) {
+    QString cut;
+    for (const uint c : text.toUcs4()) {
+        width -= IsWide(c) ? 2 : 1;
+        if (width < 0)
+            break;
+        const char32_t one = c;
+        cut += QString::fromUcs4(&one, 1);
+    }
+    return cut;
+}
+
 QString Padded(const QString& text, int width) {
     return text + QString(std::max(0, width - Width(text)), QLatin1Char(' '));
 }

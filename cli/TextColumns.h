@@ -9,5 +9,7 @@ namespace columns {
 int Width(const QString& text);
 // `text` followed by spaces up to `width` columns.
 QString Padded(const QString& text, int width);
+// As much of `text` as fits `width` columns.
+QString Cut(const QString& text, int width);
 
 } // namespace columns

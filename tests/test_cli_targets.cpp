@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -257,6 +258,8 @@ TEST(CliTargets, ProgressALineATargetOnATerminal) {
     std::string error;
     std::optional<LineDevice> terminal = OpenPseudoTerminal(error);
     ASSERT_TRUE(terminal) << error;
+    const winsize size{24, 200, 0, 0}; // wide enough for the whole lines
+    ASSERT_EQ(::ioctl(terminal->fd, TIOCSWINSZ, &size), 0);
     const auto shown = [&](const QStringList& arguments) {
         cli.Run(arguments, {}, QString::fromStdString(terminal->path));
         std::string out;
