@@ -125,8 +125,8 @@ int main(int argc, char** argv) {
     for (int n = 0; n < kPrograms; ++n)
         MakeProgram(programs[static_cast<std::size_t>(n)], n);
     ProgramRecord none{};
-    if (qsd::WriteFile(QFile::encodeName(list).constData(), {0, 320, kPrograms, 0},
-                       programs.data(), none) != qsd::Result::Ok)
+    if (qsd::WriteFile(QFile::encodeName(list).constData(), {0, 320, kPrograms, 0}, programs.data(),
+                       none) != qsd::Result::Ok)
         return 2;
 
     Run oneOnTcp, manyOnTcp, oneOnBus, busOfFive;

@@ -21,7 +21,7 @@ const OptionEntry kOptions[] = {
     {{"date"}, nullptr},         {{"o", "output"}, "file"}, {{"force"}, nullptr},
     {{"json"}, nullptr},         {{"program"}, "N"},        {{"dot"}, "pixels"},
     {{"font"}, "file"},          {{"q", "quiet"}, nullptr}, {{"h", "help"}, nullptr},
-    {{"v", "version"}, nullptr}, {{"to"}, "targets"},     {{"to-file"}, "file"},
+    {{"v", "version"}, nullptr}, {{"to"}, "targets"},       {{"to-file"}, "file"},
 };
 
 struct CommandEntry {

@@ -39,10 +39,9 @@ TargetProgress::TargetProgress(bool quiet, const std::vector<Target>& targets, i
         return;
     // A line for each, all waiting, then the cursor below them.
     for (const QString& label : m_labels)
-        std::fprintf(stderr, "%s\n",
-                     columns::Cut(label + Text(str::kTargetWaiting), m_columns - 1)
-                         .toUtf8()
-                         .constData());
+        std::fprintf(
+            stderr, "%s\n",
+            columns::Cut(label + Text(str::kTargetWaiting), m_columns - 1).toUtf8().constData());
     std::fflush(stderr);
 }
 

@@ -13,8 +13,8 @@
 // a target, its name and target, then how far it is (waiting for its line, the progress of
 // its programs, its result), each redrawn in place. Shows nothing when standard error is no
 // terminal, when told to be quiet, or when the terminal has fewer rows than targets; a line
-// longer than the terminal is cut, so that each stays one row. The lines go when it ends. The lines' threads may tell
-// it at the same time.
+// longer than the terminal is cut, so that each stays one row. The lines go when it ends. The
+// lines' threads may tell it at the same time.
 class TargetProgress {
 public:
     TargetProgress(bool quiet, const std::vector<Target>& targets, int total);

@@ -117,9 +117,8 @@ void PrintJson(const std::vector<Target>& targets, const std::vector<TargetResul
         });
     }
     const int sent = SentCount(results);
-    const QJsonObject document{{"targets", list},
-                               {"sent", sent},
-                               {"failed", int(results.size()) - sent}};
+    const QJsonObject document{
+        {"targets", list}, {"sent", sent}, {"failed", int(results.size()) - sent}};
     std::fputs(QJsonDocument(document).toJson(QJsonDocument::Indented).constData(), stdout);
 }
 

@@ -34,8 +34,8 @@ void SendOne(const Target& target, std::size_t index, const ProgramSlots& progra
 
 std::vector<TargetResult> SendToTargets(const std::vector<Target>& targets,
                                         const ProgramSlots& programs, const qsd::Header& header,
-                                        const SerialSettings& settings,
-                                        const SendOptions& options, const TargetEvents& events) {
+                                        const SerialSettings& settings, const SendOptions& options,
+                                        const TargetEvents& events) {
     std::vector<TargetResult> results(targets.size());
     // The targets of each line, in the order given.
     std::map<std::string, std::vector<std::size_t>> lines;

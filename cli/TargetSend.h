@@ -30,5 +30,5 @@ struct TargetEvents {
 // fails stops none of the others. The results in the order of the targets.
 std::vector<TargetResult> SendToTargets(const std::vector<Target>& targets,
                                         const ProgramSlots& programs, const qsd::Header& header,
-                                        const SerialSettings& settings,
-                                        const SendOptions& options, const TargetEvents& events);
+                                        const SerialSettings& settings, const SendOptions& options,
+                                        const TargetEvents& events);

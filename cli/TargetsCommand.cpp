@@ -23,8 +23,7 @@ int SendToTargets(const Invocation& run, const std::vector<Target>& targets,
                 progress.Show(k, sending.Done(step), bytes);
         };
         events.ended = [&](std::size_t k, const TargetResult& result) {
-            progress.End(k, target_report::ResultText(result.report, true) +
-                                QStringLiteral("  ") +
+            progress.End(k, target_report::ResultText(result.report, true) + QStringLiteral("  ") +
                                 QString::asprintf(str::kTargetSeconds, result.seconds));
         };
         results = SendToTargets(targets, programs, header, settings, options, events);

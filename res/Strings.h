@@ -209,7 +209,8 @@ inline constexpr char kSenderProgress[] = "%s %d/%d 个节目  %.1f KB  剩余 %
 inline constexpr char kTargetBad[] = "目标 \"%s\" 不对: %s。";
 inline constexpr char kTargetEmpty[] = "目标是空的";
 inline constexpr char kTargetBadScreen[] = "屏号要 0 到 63 之间的整数";
-inline constexpr char kTargetBadPort[] = "要 COM1-COM8、设备路径、tcp://主机:端口 或 rfc2217://主机:端口";
+inline constexpr char kTargetBadPort[] =
+    "要 COM1-COM8、设备路径、tcp://主机:端口 或 rfc2217://主机:端口";
 inline constexpr char kTargetFileLine[] = "%s 第 %d 行: %s";
 inline constexpr char kTargetNone[] = "没有目标。";
 inline constexpr char kTargetPortAndTo[] = "--port 不能和 --to、--to-file 一起用。";

@@ -45,8 +45,8 @@ void ScreenLine::SetLog(std::function<void(const QJsonObject&)> log) {
         m_engines[k]->onLog = [this, k, numbers](const QJsonObject& entry) {
             // A frame for another screen is that screen's to log, or the first screen's.
             if (entry["outcome"] == QLatin1String("other-screen") &&
-                (k > 0 || std::find(numbers.begin(), numbers.end(),
-                                    entry["screen"].toInt()) != numbers.end()))
+                (k > 0 || std::find(numbers.begin(), numbers.end(), entry["screen"].toInt()) !=
+                              numbers.end()))
                 return;
             if (m_log)
                 m_log(entry);
@@ -120,9 +120,9 @@ void ScreenLine::NoteLost(Loss& loss, std::size_t lost, Clock::time_point now) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_log)
         m_log({{"event", "overrun"},
-                        {"t", static_cast<qint64>(Now())},
-                        {"buffer", loss.buffer},
-                        {"lost", static_cast<qint64>(loss.unlogged)}});
+               {"t", static_cast<qint64>(Now())},
+               {"buffer", loss.buffer},
+               {"lost", static_cast<qint64>(loss.unlogged)}});
     loss.unlogged = 0;
     loss.logged = now;
 }

@@ -16,7 +16,7 @@ struct SimOptions {
     std::string device;             // a serial device; empty: a new pseudo-terminal
     std::string link;               // a symlink to make to the pseudo-terminal
     std::optional<NetworkPort> tcp; // the line offered on TCP too, as a device server does
-    std::vector<int> screens{0}; // the numbers answered to, each a screen on the line
+    std::vector<int> screens{0};    // the numbers answered to, each a screen on the line
 
     int baud = 9600;
     int width = 160;

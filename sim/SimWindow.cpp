@@ -39,8 +39,7 @@ void BarWidget::paintEvent(QPaintEvent*) {
     PaintDots(painter, m_image, QPointF(x0, y0), m_pitch);
 }
 
-SimWindow::SimWindow(int pitch, std::function<std::vector<Snapshot>()> snapshots,
-                     QWidget* parent)
+SimWindow::SimWindow(int pitch, std::function<std::vector<Snapshot>()> snapshots, QWidget* parent)
     : QWidget(parent), m_snapshots(std::move(snapshots)) {
     setWindowTitle("条屏模拟器 barscreen-sim");
     auto* layout = new QVBoxLayout(this);

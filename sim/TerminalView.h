@@ -8,11 +8,11 @@
 
 struct Snapshot;
 
-// Draws the bars of the line's screens, one under the other, in a text terminal: two dot rows a character cell ("▀" with the upper dot as
-// its colour and the lower one as the background), 24-bit colour. It looks 20 times a second
-// and draws only what changed, and it never waits for the terminal: while the terminal is not
-// read, the rest of a picture waits, so that the program still answers its line and its
-// signals.
+// Draws the bars of the line's screens, one under the other, in a text terminal: two dot rows a
+// character cell ("▀" with the upper dot as its colour and the lower one as the background), 24-bit
+// colour. It looks 20 times a second and draws only what changed, and it never waits for the
+// terminal: while the terminal is not read, the rest of a picture waits, so that the program still
+// answers its line and its signals.
 class TerminalView : public QObject {
     Q_OBJECT
 public:

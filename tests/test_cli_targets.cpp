@@ -91,9 +91,12 @@ TEST(Targets, PortScreenAndLine) {
     }
 
     const std::pair<QString, const char*> wrong[] = {
-        {"COM1@64", str::kTargetBadScreen},   {"COM1@", str::kTargetBadScreen},
-        {"", str::kTargetEmpty},              {"@5", str::kTargetEmpty},
-        {"COM0", str::kTargetBadPort},        {"tcp://hall-sign", str::kTargetBadPort},
+        {"COM1@64", str::kTargetBadScreen},
+        {"COM1@", str::kTargetBadScreen},
+        {"", str::kTargetEmpty},
+        {"@5", str::kTargetEmpty},
+        {"COM0", str::kTargetBadPort},
+        {"tcp://hall-sign", str::kTargetBadPort},
         {"tcp://hall:0@1", str::kTargetBadPort},
     };
     for (const auto& [text, reason] : wrong) {
@@ -116,15 +119,15 @@ TEST(CliTargets, MixedTargetsEachGetTheirOwnResult) {
     bus.line->WithEngine(1, [](ScreenEngine& e) { e.RejectNextCall(frame::kSendProgram); });
     const QByteArray busPath = QByteArray::fromStdString(bus.com1);
     const QByteArray refused = "tcp://127.0.0.1:" + QByteArray::number(FreeLoopbackPort());
-    const QString targets = WriteText(
-        dir, "screens.txt",
-        "# the shop\n"
-        "\n" +
-            QByteArray::fromStdString(server.Address()) + "   大厅 入口\n" + busPath +
-            "@0\t窗口 0\n"
-            "  # the counters, on one bus\n" +
-            busPath + "@5 窗口 5\n" + busPath + "\n" + dir.filePath("ttyNone").toUtf8() +
-            "@1 仓库\n" + refused + "@2 门口\n");
+    const QString targets =
+        WriteText(dir, "screens.txt",
+                  "# the shop\n"
+                  "\n" +
+                      QByteArray::fromStdString(server.Address()) + "   大厅 入口\n" + busPath +
+                      "@0\t窗口 0\n"
+                      "  # the counters, on one bus\n" +
+                      busPath + "@5 窗口 5\n" + busPath + "\n" + dir.filePath("ttyNone").toUtf8() +
+                      "@1 仓库\n" + refused + "@2 门口\n");
 
     const CliResult r =
         cli.Run({"send", Write(dir, "list.qsd", TwoPrograms()), "--to-file", targets, "--json"});
@@ -215,8 +218,8 @@ TEST(CliTargets, WrongTargetsAreRefusedBeforeAnythingIsSent) {
     ScreenLink link;
     const QString list = Write(dir, "list.qsd", TwoPrograms());
     const QByteArray com1 = QByteArray::fromStdString(link.com1);
-    const QString badLine = WriteText(dir, "bad.txt", "# screens\n" + com1 + "@1 甲\n\n" + com1 +
-                                                          "@64 乙\n");
+    const QString badLine =
+        WriteText(dir, "bad.txt", "# screens\n" + com1 + "@1 甲\n\n" + com1 + "@64 乙\n");
     const QString badHost = WriteText(dir, "host.txt", "tcp://hall-sign 大厅\n");
     const QString comments = WriteText(dir, "none.txt", "# nothing yet\n\n   # \n");
     struct Case {

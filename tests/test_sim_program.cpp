@@ -211,8 +211,8 @@ TEST(SimProgram, PlaysSeveralScreensOnOneLineBesideAnother) {
                        entry["outcome"].toString()];
     }
     // The frames for 3 went unanswered, three times, each logged once.
-    EXPECT_EQ(outcomes, (std::map<QString, int>{
-                            {"5 applied", 1}, {"9 applied", 1}, {"3 other-screen", 3}}));
+    EXPECT_EQ(outcomes,
+              (std::map<QString, int>{{"5 applied", 1}, {"9 applied", 1}, {"3 other-screen", 3}}));
 }
 
 TEST(SimProgram, RefusesBadOptionsInPlainWords) {
