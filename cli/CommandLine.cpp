@@ -21,7 +21,7 @@ const OptionEntry kOptions[] = {
     {{"date"}, nullptr},         {{"o", "output"}, "file"}, {{"force"}, nullptr},
     {{"json"}, nullptr},         {{"program"}, "N"},        {{"dot"}, "pixels"},
     {{"font"}, "file"},          {{"q", "quiet"}, nullptr}, {{"h", "help"}, nullptr},
-    {{"v", "version"}, nullptr},
+    {{"v", "version"}, nullptr}, {{"to"}, "targets"},       {{"to-file"}, "file"},
 };
 
 struct CommandEntry {
@@ -33,7 +33,7 @@ struct CommandEntry {
 const QStringList kProgramOptions = {"screen", "colour", "mode", "speed", "delay", "date"};
 
 const CommandEntry kCommands[] = {
-    {"send", 1, {"port", "from", "keep-going"}},
+    {"send", 1, {"port", "from", "keep-going", "to", "to-file", "json"}},
     {"live", 1, QStringList{"port"} + kProgramOptions},
     {"insert", 1, QStringList{"port"} + kProgramOptions},
     {"reset", 0, {"port", "screen", "width"}},

@@ -15,6 +15,10 @@ public:
 
     bool IsSet(const char* option) const { return m_parser->isSet(QString::fromLatin1(option)); }
     QString Value(const char* option) const { return m_parser->value(QString::fromLatin1(option)); }
+    // Every value of an option given more than once, in order.
+    QStringList Values(const char* option) const {
+        return m_parser->values(QString::fromLatin1(option));
+    }
 
 private:
     friend std::optional<Invocation> ReadCommandLine(const QStringList&, QCommandLineParser&, int&);

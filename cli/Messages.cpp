@@ -7,14 +7,17 @@
 
 namespace say {
 
+QString Joined(const QString& text, const std::string& reason) {
+    if (reason.empty())
+        return text;
+    // After the system's own text, ended by its mark or given a colon.
+    const bool ended = text.endsWith(QLatin1Char('!')) || text.endsWith(QChar(0x3002));
+    return text + (ended ? QStringLiteral(" ") : QStringLiteral("：")) +
+           QString::fromStdString(reason);
+}
+
 void Line(const QString& text, const std::string& reason) {
-    QString line = QStringLiteral("barscreen-cli: ") + text;
-    if (!reason.empty()) {
-        // After the system's own text, ended by its mark or given a colon.
-        const bool ended = text.endsWith(QLatin1Char('!')) || text.endsWith(QChar(0x3002));
-        line +=
-            (ended ? QStringLiteral(" ") : QStringLiteral("：")) + QString::fromStdString(reason);
-    }
+    const QString line = QStringLiteral("barscreen-cli: ") + Joined(text, reason);
     std::fprintf(stderr, "%s\n", line.toUtf8().constData());
 }
 

@@ -9,6 +9,8 @@
 // What barscreen-cli tells, on standard error after its name, in UTF-8.
 namespace say {
 
+// `text`, then `reason` when given (the control's words for a failure), as a message says it.
+QString Joined(const QString& text, const std::string& reason);
 // One message line; `reason`, when given, follows it (the control's words for a failure).
 void Line(const QString& text, const std::string& reason = {});
 // The message of a failure, then the status to end with.

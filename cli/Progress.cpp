@@ -1,5 +1,7 @@
 #include "cli/Progress.h"
 
+#include "comm/SendingRun.h"
+#include "data/ProgramSlots.h"
 #include "res/Strings.h"
 
 #include <QString>
@@ -14,8 +16,28 @@ constexpr int kBarCells = 20;
 
 } // namespace
 
+SendCount::SendCount(const ProgramSlots& programs, int from)
+    : m_first(from < 0 ? 0 : from), m_before(from < 0 && programs.m_bPowerOn ? 1 : 0),
+      m_count(programs.GetCount()) {}
+
+int SendCount::Done(const SendStep& step) const {
+    return m_before + step.position - m_first;
+}
+
+QString ProgressText(qint64 elapsedMs, int done, int total, std::uint64_t bytes) {
+    total = std::max(total, 1);
+    done = std::clamp(done, 0, total);
+    const int filled = done * kBarCells / total;
+    const QString bar = QLatin1Char('[') + QString(filled, QLatin1Char('#')) +
+                        QString(kBarCells - filled, QLatin1Char('.')) + QLatin1Char(']');
+    // Unknown before the first program.
+    const qint64 left = done > 0 ? elapsedMs * (total - done) / done / 1000 : 0;
+    return QString::asprintf(str::kSenderProgress, qUtf8Printable(bar), done, total,
+                             static_cast<double>(bytes) / 1024, int(left / 60), int(left % 60));
+}
+
 Progress::Progress(bool quiet, int total)
-    : m_shown(!quiet && ::isatty(STDERR_FILENO) == 1), m_total(std::max(total, 1)) {
+    : m_shown(!quiet && ::isatty(STDERR_FILENO) == 1), m_total(total) {
     m_clock.start();
 }
 
@@ -27,15 +49,7 @@ Progress::~Progress() {
 void Progress::Show(int done, std::uint64_t bytes) {
     if (!m_shown)
         return;
-    done = std::clamp(done, 0, m_total);
-    const int filled = done * kBarCells / m_total;
-    const QString bar = QLatin1Char('[') + QString(filled, QLatin1Char('#')) +
-                        QString(kBarCells - filled, QLatin1Char('.')) + QLatin1Char(']');
-    // The time left at the pace so far; unknown before the first program.
-    const qint64 left = done > 0 ? m_clock.elapsed() * (m_total - done) / done / 1000 : 0;
-    const QString line =
-        QString::asprintf(str::kSenderProgress, qUtf8Printable(bar), done, m_total,
-                          static_cast<double>(bytes) / 1024, int(left / 60), int(left % 60));
+    const QString line = ProgressText(m_clock.elapsed(), done, m_total, bytes);
     std::fprintf(stderr, "\r%s\033[K", line.toUtf8().constData());
     std::fflush(stderr);
     m_drawn = true;

@@ -2,7 +2,31 @@
 
 #include <QElapsedTimer>
 
+#include <QString>
+
 #include <cstdint>
+
+class ProgramSlots;
+struct SendStep;
+
+// The programs of a send of `programs` as its progress counts them: from list position `from`
+// on, or (-1) the whole list with its power-on program first.
+class SendCount {
+public:
+    SendCount(const ProgramSlots& programs, int from);
+    int Total() const { return m_before + m_count - m_first; }
+    // The programs done once `step` has been sent.
+    int Done(const SendStep& step) const;
+
+private:
+    int m_first;
+    int m_before; // the power-on program, sent before the list
+    int m_count;
+};
+
+// The line of progress: a bar, `done` programs of `total`, the bytes on the line and the
+// time left at the pace of the `elapsedMs` so far.
+QString ProgressText(qint64 elapsedMs, int done, int total, std::uint64_t bytes);
 
 // The progress of long work, on standard error while it is a terminal: a bar, the programs
 // sent of all, the bytes on the line and the time left, redrawn in place. Shows nothing when

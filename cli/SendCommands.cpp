@@ -4,6 +4,7 @@
 #include "cli/Messages.h"
 #include "cli/Options.h"
 #include "cli/Progress.h"
+#include "cli/TargetsCommand.h"
 #include "comm/SendList.h"
 #include "comm/SerialControl.h"
 #include "comm/SerialSettingsStore.h"
@@ -59,38 +60,47 @@ int RunPlay(const Invocation& run, bool live) {
 } // namespace
 
 int RunSend(const Invocation& run) {
-    const std::optional<PortChoice> port = options::Port(run);
-    if (!port)
+    const bool many = run.IsSet("to") || run.IsSet("to-file");
+    if (many && run.IsSet("port"))
+        return say::Usage(Text(str::kTargetPortAndTo));
+    if (!many && run.IsSet("json"))
+        return say::Usage(Text(str::kTargetJsonAlone));
+    const SerialSettings settings = LoadSerialSettings();
+    std::vector<Target> targets;
+    std::optional<PortChoice> port;
+    if (many) {
+        if (const int status = ReadTargets(run, settings, targets))
+            return status;
+    } else if (port = options::Port(run); !port) {
         return kExitUsage;
+    }
     qsd::Header header{};
     ProgramSlots programs;
     if (const int status = inputs::ReadList(run.operands[0], header, programs))
         return status;
     const int count = programs.GetCount();
-    int from = -1;
+    SendOptions options;
+    options.keepGoing = run.IsSet("keep-going");
     if (run.IsSet("from")) {
         const std::optional<int> number = options::ListNumber(run, "from", count, false);
         if (!number)
             return kExitUsage;
-        from = *number - 1;
+        options.from = *number - 1;
     }
+    if (many)
+        return SendToTargets(run, targets, header, programs, settings, options);
 
-    const std::unique_ptr<SerialControl> control = ControlFor(*port);
+    SerialControl control(settings, EnvironmentFor(*port));
     const SendTarget target{port->port, header.screenNo, header.width};
-    // The power-on program goes first in a send of the whole list.
-    const int first = from < 0 ? 0 : from;
-    const int before = from < 0 && programs.m_bPowerOn ? 1 : 0;
+    const SendCount sending(programs, options.from);
     SendReport report;
     {
-        Progress progress(run.IsSet("quiet"), before + count - first);
-        SendOptions options;
-        options.from = from;
-        options.keepGoing = run.IsSet("keep-going");
+        Progress progress(run.IsSet("quiet"), sending.Total());
         options.onStep = [&](const SendStep& step) {
             if (step.kind == SendStep::Sent)
-                progress.Show(before + step.position - first, control->BytesWritten());
+                progress.Show(sending.Done(step), control.BytesWritten());
         };
-        report = SendList(*control, programs, target, options);
+        report = SendList(control, programs, target, options);
     }
 
     // Passed over, each failure is told once the run is over; a failure that stopped the run

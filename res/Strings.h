@@ -145,6 +145,14 @@ inline constexpr char kSenderHelp[] = R"(用法: barscreen-cli 命令 [选项] [
                          默认是设置里的 CommPort
   --from N               send: 从第 N 个节目开始 (如 "从当前位置发送", 不发开机节目)
   --keep-going           send: 节目发送失败时接着发送下面的节目, 报告每个失败
+  --to 目标[,目标...]    send: 发送到这些条屏; 目标是串口 (如 --port) 加可选的
+                         "@屏号": COM1@5, /dev/ttyUSB0@3, tcp://主机:4001@0,
+                         rfc2217://主机:3001; 没有屏号时用节目文件的屏号。
+                         不同线路同时发送, 同一线路 (同一设备或主机:端口)
+                         上的条屏一个接一个发送; 最后列出每个目标的结果
+  --to-file 文件         send: 目标表, 每行一个目标, 后面可以跟名称;
+                         "#" 开头的行是注释
+  --json                 show: 输出 JSON; send --to: 结果表输出成 JSON
   --screen N             屏号 0-63, 默认 0
   --width 字数           屏宽 5-30 个字, 默认 8
   --colour 颜色          yellow green red mixed (黄色 绿色 红色 混色), 默认 yellow
@@ -155,7 +163,6 @@ inline constexpr char kSenderHelp[] = R"(用法: barscreen-cli 命令 [选项] [
   -o, --output 文件      convert: 节目文件, 默认是文本文件名换成 .qsd;
                          preview: PNG 图片, "-" 是标准输出
   --force                convert: 替换已有的文件
-  --json                 show: 输出 JSON
   --program N            preview: 只画第 N 个节目 (开机节目是 224)
   --dot 像素             preview: 点距 2-8 像素, 默认 4
   --font 文件            preview: Unifont .hex 点阵字库
@@ -168,7 +175,8 @@ inline constexpr char kSenderHelp[] = R"(用法: barscreen-cli 命令 [选项] [
   1  命令行不对
   2  文件或文字不能用: 读不了、不是有效的节目文件、写不了, 或文字不能发送
   3  不能打开串口
-  4  条屏出错: 节目发送失败 (消息里有节目号), 或条屏没有接受参数、复位
+  4  条屏出错: 节目发送失败 (消息里有节目号), 或条屏没有接受参数、复位;
+     send --to: 有目标没有收到整个节目表 (包括串口打不开)
 )";
 inline constexpr char kSenderSeeHelp[] = "用 barscreen-cli --help 查看用法。";
 inline constexpr char kSenderNoCommand[] = "缺少命令。";
@@ -197,6 +205,21 @@ inline constexpr char kSenderWriteFailed[] = "写文件 [%s] 失败!";
 inline constexpr char kSenderSummary[] = "发送了 %d 个节目, %d 个失败。";
 // The progress on a terminal: the bar, programs sent of all, bytes on the line, time left.
 inline constexpr char kSenderProgress[] = "%s %d/%d 个节目  %.1f KB  剩余 %d:%02d";
+// send --to, --to-file: one list to many screens.
+inline constexpr char kTargetBad[] = "目标 \"%s\" 不对: %s。";
+inline constexpr char kTargetEmpty[] = "目标是空的";
+inline constexpr char kTargetBadScreen[] = "屏号要 0 到 63 之间的整数";
+inline constexpr char kTargetBadPort[] =
+    "要 COM1-COM8、设备路径、tcp://主机:端口 或 rfc2217://主机:端口";
+inline constexpr char kTargetFileLine[] = "%s 第 %d 行: %s";
+inline constexpr char kTargetNone[] = "没有目标。";
+inline constexpr char kTargetPortAndTo[] = "--port 不能和 --to、--to-file 一起用。";
+inline constexpr char kTargetJsonAlone[] = "send 只在有 --to 或 --to-file 时用 --json。";
+inline constexpr char kTargetSent[] = "已发送";
+inline constexpr char kTargetWaiting[] = "等待线路";
+inline constexpr char kTargetSeconds[] = "%.1f 秒";
+inline constexpr const char* kTargetHeadings[] = {"名称", "目标", "时间", "结果"};
+inline constexpr char kTargetSummary[] = "%d 个目标: %d 个已发送, %d 个失败。";
 // show: the list as a person reads it.
 inline constexpr char kShowHeader[] = "屏号 %d, 屏宽 %d 点 (%d 字), %d 个节目";
 inline constexpr char kShowPowerOn[] = "开机节目";

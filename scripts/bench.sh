@@ -28,6 +28,10 @@ OUT=docs/benchmarks.md
     echo
     "$BUILD/bench/bench_cli_send" "$BUILD/cli/barscreen-cli"
     echo
+    cat bench/cli_targets.md
+    echo
+    "$BUILD/bench/bench_cli_targets" "$BUILD/cli/barscreen-cli" "$BUILD/sim/barscreen-sim"
+    echo
     cat bench/send_all_network.md
     echo
     QT_QPA_PLATFORM=offscreen "$BUILD/bench/bench_send_all" --network

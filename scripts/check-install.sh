@@ -44,11 +44,15 @@ printf '今日特价\r\n营业时间 8:00-22:00\r\n' > "$HOME_DIR/notices.txt"
 nodisplay "$CLI" convert "$HOME_DIR/notices.txt" --colour red 2> "$HOME_DIR/cli.txt" &&
     nodisplay "$CLI" show "$HOME_DIR/notices.qsd" | grep -q "002 左移" || {
     cat "$HOME_DIR/cli.txt"; echo "installed barscreen-cli did not convert a text"; exit 1; }
-nodisplay "$STAGE/usr/bin/barscreen-sim" --headless --link "$HOME_DIR/com1" > "$HOME_DIR/sim2.txt" 2>&1 &
+nodisplay "$STAGE/usr/bin/barscreen-sim" --headless --link "$HOME_DIR/com1" --screens 0,3 > "$HOME_DIR/sim2.txt" 2>&1 &
 SIM=$!
 for _ in $(seq 50); do [ -e "$HOME_DIR/com1" ] && break; sleep 0.1; done
 rc=0
 nodisplay timeout 60 "$CLI" send "$SAMPLE" --port "$HOME_DIR/com1" 2> "$HOME_DIR/cli.txt" || rc=$?
+# and to both screens on that line, one after the other.
+[ $rc -eq 0 ] && { nodisplay timeout 60 "$CLI" send "$SAMPLE" --to "$HOME_DIR/com1@0,$HOME_DIR/com1@3" \
+    --json > "$HOME_DIR/targets.txt" 2>> "$HOME_DIR/cli.txt" || rc=$?; }
+[ $rc -eq 0 ] && { grep -q '"sent": 2' "$HOME_DIR/targets.txt" || rc=99; }
 kill "$SIM" 2>/dev/null; wait "$SIM" 2>/dev/null || true
-[ $rc -eq 0 ] || { cat "$HOME_DIR/cli.txt" "$HOME_DIR/sim2.txt"; echo "installed barscreen-cli did not send (status $rc)"; exit 1; }
+[ $rc -eq 0 ] || { cat "$HOME_DIR/cli.txt" "$HOME_DIR/targets.txt" "$HOME_DIR/sim2.txt" 2>/dev/null; echo "installed barscreen-cli did not send (status $rc)"; exit 1; }
 echo "install check passed"

@@ -284,6 +284,7 @@ void ScreenEngine::LogState(QJsonObject entry, Millis now) {
         return;
     entry["event"] = "state";
     entry["t"] = static_cast<qint64>(now);
+    entry["screen"] = m_state.number;
     onLog(entry);
 }
 
@@ -295,6 +296,7 @@ void ScreenEngine::LogShow(Millis now) {
     if (onLog)
         onLog({{"event", "show"},
                {"t", static_cast<qint64>(now)},
+               {"screen", m_state.number},
                {"program", m_loggedProgram},
                {"source", QString::fromStdString(m_loggedSource)}});
 }

@@ -1,5 +1,6 @@
 #include "sim/ScreenLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -16,12 +17,14 @@ constexpr std::chrono::seconds kLossLogInterval{1};
 
 } // namespace
 
-ScreenLine::ScreenLine(LineDevice device, int baud, std::uint8_t screen, std::uint16_t width,
-                       const FaultPlan& faults)
+ScreenLine::ScreenLine(LineDevice device, int baud, const std::vector<std::uint8_t>& screens,
+                       std::uint16_t width, const FaultPlan& faults)
     : m_device(std::move(device)), m_byteTime(std::chrono::nanoseconds(10'000'000'000LL / baud)),
       m_epoch(Clock::now()), m_inFaults(faults.seed, faults.corruptBytes, faults.dropBytes),
-      m_outFaults(faults.seed + 1, faults.corruptBytes, faults.dropBytes),
-      m_engine(screen, width, faults), m_inLast(m_epoch), m_outLast(m_epoch) {
+      m_outFaults(faults.seed + 1, faults.corruptBytes, faults.dropBytes), m_inLast(m_epoch),
+      m_outLast(m_epoch) {
+    for (const std::uint8_t screen : screens)
+        m_engines.push_back(std::make_unique<ScreenEngine>(screen, width, faults));
     m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 }
 
@@ -34,7 +37,20 @@ ScreenLine::~ScreenLine() {
 
 void ScreenLine::SetLog(std::function<void(const QJsonObject&)> log) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_engine.onLog = std::move(log);
+    m_log = std::move(log);
+    std::vector<int> numbers;
+    for (const auto& engine : m_engines)
+        numbers.push_back(engine->State().number);
+    for (std::size_t k = 0; k < m_engines.size(); ++k)
+        m_engines[k]->onLog = [this, k, numbers](const QJsonObject& entry) {
+            // A frame for another screen is that screen's to log, or the first screen's.
+            if (entry["outcome"] == QLatin1String("other-screen") &&
+                (k > 0 || std::find(numbers.begin(), numbers.end(), entry["screen"].toInt()) !=
+                              numbers.end()))
+                return;
+            if (m_log)
+                m_log(entry);
+        };
 }
 
 void ScreenLine::Start() {
@@ -102,11 +118,11 @@ void ScreenLine::NoteLost(Loss& loss, std::size_t lost, Clock::time_point now) {
     if (!log)
         return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_engine.onLog)
-        m_engine.onLog({{"event", "overrun"},
-                        {"t", static_cast<qint64>(Now())},
-                        {"buffer", loss.buffer},
-                        {"lost", static_cast<qint64>(loss.unlogged)}});
+    if (m_log)
+        m_log({{"event", "overrun"},
+               {"t", static_cast<qint64>(Now())},
+               {"buffer", loss.buffer},
+               {"lost", static_cast<qint64>(loss.unlogged)}});
     loss.unlogged = 0;
     loss.logged = now;
 }
@@ -133,16 +149,16 @@ void ScreenLine::Run() {
         if (!arrived.empty() || (!m_quietHandled && m_in.empty() && now - m_inLast >= kQuietGap)) {
             std::lock_guard<std::mutex> lock(m_mutex);
             const Millis ms = Now();
-            if (!arrived.empty()) {
-                if (m_tap)
-                    m_tap(Way::ToScreen, arrived);
-                replies = m_engine.Receive(arrived.data(), arrived.size(), ms);
-                m_quietHandled = false;
-            } else {
-                replies = m_engine.LineQuiet(ms);
-                m_quietHandled = true;
+            if (!arrived.empty() && m_tap)
+                m_tap(Way::ToScreen, arrived);
+            for (const auto& engine : m_engines) {
+                std::vector<ScreenEngine::Reply> answered =
+                    arrived.empty() ? engine->LineQuiet(ms)
+                                    : engine->Receive(arrived.data(), arrived.size(), ms);
+                replies.insert(replies.end(), answered.begin(), answered.end());
+                hangUp = hangUp || engine->WantsHangUp();
             }
-            hangUp = m_engine.WantsHangUp();
+            m_quietHandled = arrived.empty();
         }
         for (const ScreenEngine::Reply& reply : replies) {
             const frame::Bytes damaged = m_outFaults.Apply(reply.bytes.data(), reply.bytes.size());

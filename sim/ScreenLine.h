@@ -8,16 +8,20 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
-// Runs a screen engine on a line in a thread of its own: reads what the editor sends, hands
-// it to the engine at the pace of the line speed (10 bits a byte: 8 data bits, start and
+// Runs screen engines on a line in a thread of its own: reads what the editor sends, hands
+// it to every engine at the pace of the line speed (10 bits a byte: 8 data bits, start and
 // stop), and sends the engine's answers at that pace too. Puts the fault plan's byte faults
 // on both directions and carries out its hang-up.
 // Each direction has a buffer of fixed size, as a screen's controller has: bytes that come
 // faster than the line carries them fill it, and what comes while it is full is lost (an
 // overrun), so that memory stays flat and the screen hears the next frame soon after a flood.
+// Several engines on one line are screens on one bus: each hears every frame and answers only
+// those addressed to its own number, so their answers never meet on the line.
 class ScreenLine {
 public:
     using Millis = ScreenEngine::Millis;
@@ -25,14 +29,18 @@ public:
     // cross a 9600-baud line in about a quarter of a second.
     static constexpr std::size_t kBufferBytes = 256;
 
-    // Takes over `device`.
+    // Takes over `device`; one engine for each of `screens`, their numbers all different.
+    ScreenLine(LineDevice device, int baud, const std::vector<std::uint8_t>& screens,
+               std::uint16_t width, const FaultPlan& faults = {});
     ScreenLine(LineDevice device, int baud, std::uint8_t screen, std::uint16_t width,
-               const FaultPlan& faults = {});
+               const FaultPlan& faults = {})
+        : ScreenLine(std::move(device), baud, std::vector<std::uint8_t>{screen}, width, faults) {}
     ~ScreenLine();
     ScreenLine(const ScreenLine&) = delete;
     ScreenLine& operator=(const ScreenLine&) = delete;
 
-    // Sets the log before Start; it is called with the engine locked.
+    // Sets the log before Start; it is called with the engines locked. A frame is logged once
+    // on a bus: by the screen it is for, or by the first screen when none is.
     void SetLog(std::function<void(const QJsonObject&)> log);
     // Which way bytes cross the line.
     enum class Way { ToScreen, ToControl };
@@ -59,10 +67,13 @@ public:
     // Milliseconds since the line was made: the engine's clock.
     Millis Now() const;
 
-    // Runs `f` on the engine with the line held still.
-    template <typename F> auto WithEngine(F&& f) {
+    // How many screens the line has, and the engine of screen `index` (in the order given).
+    std::size_t Screens() const { return m_engines.size(); }
+    // Runs `f` on an engine with the line held still: the first, or that of screen `index`.
+    template <typename F> auto WithEngine(F&& f) { return WithEngine(0, std::forward<F>(f)); }
+    template <typename F> auto WithEngine(std::size_t index, F&& f) {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return f(m_engine);
+        return f(*m_engines.at(index));
     }
 
 private:
@@ -96,7 +107,8 @@ private:
     ByteFaults m_inFaults;
     ByteFaults m_outFaults;
     std::mutex m_mutex;
-    ScreenEngine m_engine;
+    std::vector<std::unique_ptr<ScreenEngine>> m_engines;
+    std::function<void(const QJsonObject&)> m_log;
     std::function<void(Way, const frame::Bytes&)> m_tap;
 
     std::deque<Timed> m_in;

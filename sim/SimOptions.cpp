@@ -5,6 +5,8 @@
 #include <QCommandLineParser>
 #include <QHostAddress>
 
+#include <algorithm>
+
 namespace {
 
 struct Option {
@@ -22,6 +24,9 @@ const Option kOptions[] = {
      "Also offer the line on TCP (raw bytes), as a serial device server does: the editor "
      "sends to tcp://address:port. Example: 127.0.0.1:4001."},
     {"screen", "n", "The screen number it answers to, 0-63 (default 0)."},
+    {"screens", "n,n,...",
+     "Several screens on the line, as on a bus: each answers only its own number. "
+     "Example: 0,5,9."},
     {"baud", "rate", "Line speed the bytes are paced at (default 9600)."},
     {"width", "dots", "Width of the bar until the editor sets it (default 160)."},
     {"dot", "pixels", "Dot pitch in the window (default: fit the screen)."},
@@ -52,6 +57,34 @@ bool ToFraction(const QString& text, double& out) {
     if (!ok || value < 0 || value > 1)
         return false;
     out = value;
+    return true;
+}
+
+// --screen N or --screens N,N,...: numbers 0-63, none twice.
+bool ReadScreens(const QCommandLineParser& parser, std::vector<int>& screens,
+                 std::string& message) {
+    if (parser.isSet("screen") && parser.isSet("screens")) {
+        message = "--screen and --screens exclude each other";
+        return false;
+    }
+    if (!parser.isSet("screen") && !parser.isSet("screens"))
+        return true;
+    const QStringList numbers = parser.isSet("screen")
+                                    ? QStringList{parser.value("screen")}
+                                    : parser.value("screens").split(QLatin1Char(','));
+    screens.clear();
+    for (const QString& number : numbers) {
+        int screen = 0;
+        if (!ToInt(number.trimmed(), 0, 63, screen)) {
+            message = "--screen and --screens take screen numbers from 0 to 63";
+            return false;
+        }
+        if (std::find(screens.begin(), screens.end(), screen) != screens.end()) {
+            message = "screen " + std::to_string(screen) + " is given twice";
+            return false;
+        }
+        screens.push_back(screen);
+    }
     return true;
 }
 
@@ -120,7 +153,6 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, std::str
     };
     int seed = 1;
     const IntOption ints[] = {
-        {"screen", 0, 63, &o.screen},
         {"baud", 300, 4000000, &o.baud},
         {"width", 1, 1024, &o.width},
         {"dot", 1, 64, &o.dot},
@@ -137,6 +169,8 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, std::str
         }
     }
     o.faults.seed = static_cast<std::uint32_t>(seed);
+    if (!ReadScreens(parser, o.screens, message))
+        return std::nullopt;
     struct FractionOption {
         const char* name;
         double* target;

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The command line of barscreen-sim.
 struct SimOptions {
@@ -15,7 +16,8 @@ struct SimOptions {
     std::string device;             // a serial device; empty: a new pseudo-terminal
     std::string link;               // a symlink to make to the pseudo-terminal
     std::optional<NetworkPort> tcp; // the line offered on TCP too, as a device server does
-    int screen = 0;
+    std::vector<int> screens{0};    // the numbers answered to, each a screen on the line
+
     int baud = 9600;
     int width = 160;
     int dot = 0; // dot pitch in pixels, 0: fit the screen

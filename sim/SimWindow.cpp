@@ -39,15 +39,19 @@ void BarWidget::paintEvent(QPaintEvent*) {
     PaintDots(painter, m_image, QPointF(x0, y0), m_pitch);
 }
 
-SimWindow::SimWindow(int pitch, std::function<Snapshot()> snapshot, QWidget* parent)
-    : QWidget(parent), m_snapshot(std::move(snapshot)), m_bar(new BarWidget(pitch, this)),
-      m_status(new QLabel(this)) {
+SimWindow::SimWindow(int pitch, std::function<std::vector<Snapshot>()> snapshots, QWidget* parent)
+    : QWidget(parent), m_snapshots(std::move(snapshots)) {
     setWindowTitle("条屏模拟器 barscreen-sim");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 4);
-    layout->addWidget(m_bar);
-    layout->addWidget(m_status);
-    m_status->setContentsMargins(8, 0, 8, 0);
+    // The line's screens do not change while the program runs.
+    for (std::size_t k = 0; k < m_snapshots().size(); ++k) {
+        Screen screen{new BarWidget(pitch, this), new QLabel(this)};
+        screen.status->setContentsMargins(8, 0, 8, 0);
+        layout->addWidget(screen.bar);
+        layout->addWidget(screen.status);
+        m_screens.push_back(screen);
+    }
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &SimWindow::Refresh);
     timer->start(40);
@@ -64,7 +68,9 @@ int SimWindow::FittingPitch(int width) {
 }
 
 void SimWindow::Refresh() {
-    Snapshot shot = m_snapshot();
-    m_bar->SetImage(std::move(shot.bar));
-    m_status->setText(shot.status);
+    std::vector<Snapshot> shots = m_snapshots();
+    for (std::size_t k = 0; k < shots.size() && k < m_screens.size(); ++k) {
+        m_screens[k].bar->SetImage(std::move(shots[k].bar));
+        m_screens[k].status->setText(shots[k].status);
+    }
 }

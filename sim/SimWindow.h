@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QLabel;
 struct Snapshot;
@@ -25,12 +26,14 @@ private:
     int m_pitch;
 };
 
-// The simulator's window: the bar and a line about the screen, refreshed 25 times a second.
-// It opens as large as the whole bar at its pitch.
+// The simulator's window: for each screen on the line its bar and a line about it, one
+// under the other, refreshed 25 times a second. It opens as large as the whole bars at
+// their pitch.
 class SimWindow : public QWidget {
     Q_OBJECT
 public:
-    SimWindow(int pitch, std::function<Snapshot()> snapshot, QWidget* parent = nullptr);
+    SimWindow(int pitch, std::function<std::vector<Snapshot>()> snapshots,
+              QWidget* parent = nullptr);
 
     // The largest dot pitch (2-8 pixels) at which a bar `width` dots wide fits the screen.
     static int FittingPitch(int width);
@@ -38,7 +41,10 @@ public:
 private:
     void Refresh();
 
-    std::function<Snapshot()> m_snapshot;
-    BarWidget* m_bar;
-    QLabel* m_status;
+    struct Screen {
+        BarWidget* bar;
+        QLabel* status;
+    };
+    std::function<std::vector<Snapshot>()> m_snapshots;
+    std::vector<Screen> m_screens;
 };

@@ -21,24 +21,27 @@ QString Playing(const BarView& view) {
 
 } // namespace
 
-Snapshot TakeSnapshot(ScreenLine& line, const DotFont& font, int baud) {
+std::vector<Snapshot> TakeSnapshots(ScreenLine& line, const DotFont& font, int baud) {
     const std::time_t wall = std::time(nullptr);
     std::tm local{};
     localtime_r(&wall, &local);
-    Snapshot shot;
-    line.WithEngine([&](ScreenEngine& engine) {
-        const BarView view = engine.View(line.Now());
-        const ScreenState& s = engine.State();
-        shot.bar = RenderBar(font, view, s.width, local);
-        shot.status = QString("屏号 %1 · %2 · %3 波特 · 宽 %4 点 · 节目数 %5 · 播放：%6")
-                          .arg(s.number)
-                          .arg(QString::fromStdString(line.Path()))
-                          .arg(baud)
-                          .arg(s.width)
-                          .arg(s.count)
-                          .arg(Playing(view));
-    });
-    if (line.Closed())
-        shot.status += " · 线路已断开";
-    return shot;
+    std::vector<Snapshot> shots(line.Screens());
+    for (std::size_t k = 0; k < shots.size(); ++k) {
+        Snapshot& shot = shots[k];
+        line.WithEngine(k, [&](ScreenEngine& engine) {
+            const BarView view = engine.View(line.Now());
+            const ScreenState& s = engine.State();
+            shot.bar = RenderBar(font, view, s.width, local);
+            shot.status = QString("屏号 %1 · %2 · %3 波特 · 宽 %4 点 · 节目数 %5 · 播放：%6")
+                              .arg(s.number)
+                              .arg(QString::fromStdString(line.Path()))
+                              .arg(baud)
+                              .arg(s.width)
+                              .arg(s.count)
+                              .arg(Playing(view));
+        });
+        if (line.Closed())
+            shot.status += " · 线路已断开";
+    }
+    return shots;
 }

@@ -42,10 +42,10 @@ int OpenOutput(bool& own) {
     return fd;
 }
 
-// The picture of a snapshot, from the top left corner; colours are given where they change.
+// The picture of a snapshot; colours are given where they change.
 std::string Picture(const Snapshot& shot) {
     const int columns = std::min(shot.bar.width, TerminalColumns());
-    std::string out = "\x1b[H";
+    std::string out;
     for (int y = 0; y < DotImage::kRows; y += 2) {
         std::optional<Dot> upper, lower;
         for (int x = 0; x < columns; ++x) {
@@ -65,10 +65,18 @@ std::string Picture(const Snapshot& shot) {
     return out;
 }
 
+// The pictures of every screen, from the top left corner.
+std::string Picture(const std::vector<Snapshot>& shots) {
+    std::string out = "\x1b[H";
+    for (const Snapshot& shot : shots)
+        out += Picture(shot);
+    return out;
+}
+
 } // namespace
 
-TerminalView::TerminalView(std::function<Snapshot()> snapshot, QObject* parent)
-    : QObject(parent), m_snapshot(std::move(snapshot)), m_fd(OpenOutput(m_ownFd)),
+TerminalView::TerminalView(std::function<std::vector<Snapshot>()> snapshots, QObject* parent)
+    : QObject(parent), m_snapshots(std::move(snapshots)), m_fd(OpenOutput(m_ownFd)),
       m_pending("\x1b[2J\x1b[?25l") { // clear, hide the cursor
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &TerminalView::Refresh);
@@ -89,7 +97,7 @@ void TerminalView::Refresh() {
     Flush();
     if (!m_pending.empty())
         return; // the terminal has not taken the last picture yet
-    std::string picture = Picture(m_snapshot());
+    std::string picture = Picture(m_snapshots());
     if (picture == m_shown)
         return;
     m_shown = std::move(picture);

@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
     if (!options->link.empty() && !MakeLink(options->link, path, message))
         return Fail(message);
 
-    ScreenLine line(std::move(*device), options->baud, static_cast<std::uint8_t>(options->screen),
+    const std::vector<std::uint8_t> screens(options->screens.begin(), options->screens.end());
+    ScreenLine line(std::move(*device), options->baud, screens,
                     static_cast<std::uint16_t>(options->width), options->faults);
     if (!options->log.empty())
         line.SetLog([&log](const QJsonObject& entry) { log.Write(entry); });
@@ -116,7 +117,11 @@ int main(int argc, char** argv) {
         where += ", linked from " + options->link;
     if (options->tcp)
         where += ", on tcp://" + options->tcp->HostPort();
-    std::printf("barscreen-sim: screen %d on %s at %d baud\n", options->screen, where.c_str(),
+    std::string numbers;
+    for (const int screen : options->screens)
+        numbers += (numbers.empty() ? "" : ", ") + std::to_string(screen);
+    std::printf("barscreen-sim: screen%s %s on %s at %d baud\n",
+                options->screens.size() > 1 ? "s" : "", numbers.c_str(), where.c_str(),
                 options->baud);
     std::fflush(stdout);
 
@@ -136,11 +141,12 @@ int main(int argc, char** argv) {
                 QCoreApplication::quit();
         }
         if (options->display == SimOptions::Display::Headless)
-            line.WithEngine([&](ScreenEngine& e) { e.View(line.Now()); }); // plays, for the log
+            for (std::size_t k = 0; k < line.Screens(); ++k) // plays, for the log
+                line.WithEngine(k, [&](ScreenEngine& e) { e.View(line.Now()); });
     });
     watch.start(100);
 
-    const auto snapshot = [&] { return TakeSnapshot(line, font, options->baud); };
+    const auto snapshot = [&] { return TakeSnapshots(line, font, options->baud); };
     std::unique_ptr<SimWindow> window;
     std::unique_ptr<TerminalView> terminal;
     if (options->display == SimOptions::Display::Window) {

@@ -5,6 +5,7 @@
 #include "platform/Gbk.h"
 #include "sim/DotPicture.h"
 #include "support/CliRun.h"
+#include "support/ListFixture.h"
 #include "support/ScreenLink.h"
 
 #include <QDir>
@@ -21,24 +22,6 @@
 #include <vector>
 
 namespace {
-
-struct List {
-    std::vector<ProgramRecord> programs;
-    std::optional<ProgramRecord> powerOn;
-    std::uint16_t screen = 0;
-    std::uint16_t width = 160;
-};
-
-QString Write(const QTemporaryDir& dir, const char* name, const List& list) {
-    const QString path = dir.filePath(name);
-    const qsd::Header header{list.screen, list.width, static_cast<int>(list.programs.size()),
-                             list.powerOn ? 1u : 0u};
-    ProgramRecord none{};
-    EXPECT_EQ(qsd::WriteFile(QFile::encodeName(path).constData(), header, list.programs.data(),
-                             list.powerOn ? *list.powerOn : none),
-              qsd::Result::Ok);
-    return path;
-}
 
 List OneProgram() {
     List list;

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include <sys/ioctl.h>
@@ -167,6 +169,52 @@ TEST(SimProgram, OffersItsLineOnTcpAsADeviceServerDoes) {
     EXPECT_EQ(log.readAll().count(R"("event":"state")"), 3); // the program, the count, the reset
 }
 
+// Screens on a bus: one program plays several numbers on its line, each answering only its
+// own, and a second program beside it plays a line of its own.
+TEST(SimProgram, PlaysSeveralScreensOnOneLineBesideAnother) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString bus = dir.filePath("bus"), single = dir.filePath("single");
+    const QString logPath = dir.filePath("bus.log");
+    QProcess busSim, singleSim;
+    busSim.start(BARSCREEN_SIM,
+                 {"--headless", "--link", bus, "--log", logPath, "--screens", "0,5,9"});
+    singleSim.start(BARSCREEN_SIM, {"--headless", "--link", single, "--screen", "3"});
+    ASSERT_TRUE(busSim.waitForStarted() && singleSim.waitForStarted());
+    ASSERT_TRUE(WaitForPath(bus) && WaitForPath(single));
+
+    const auto answers = [](const QString& link, std::uint16_t screen) {
+        SerialSettings settings;
+        settings.devices[0] = link.toStdString();
+        SerialControl control(settings, NoEnv);
+        const bool open = control.OpenPort(1);
+        const bool answered = open && control.SendScreenNumber(screen);
+        control.ClosePort();
+        return answered;
+    };
+    EXPECT_TRUE(answers(bus, 5));
+    EXPECT_TRUE(answers(bus, 9));
+    EXPECT_TRUE(answers(single, 3));
+    EXPECT_FALSE(answers(bus, 3)) << "no screen on the bus has that number";
+
+    busSim.terminate();
+    singleSim.terminate();
+    ASSERT_TRUE(busSim.waitForFinished(5000) && singleSim.waitForFinished(5000));
+    EXPECT_TRUE(busSim.readAllStandardOutput().startsWith("barscreen-sim: screens 0, 5, 9 on "));
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    std::map<QString, int> outcomes; // by screen and outcome
+    for (const QByteArray& line : log.readAll().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry["event"] == "frame")
+            ++outcomes[QString::number(entry["screen"].toInt()) + " " +
+                       entry["outcome"].toString()];
+    }
+    // The frames for 3 went unanswered, three times, each logged once.
+    EXPECT_EQ(outcomes,
+              (std::map<QString, int>{{"5 applied", 1}, {"9 applied", 1}, {"3 other-screen", 3}}));
+}
+
 TEST(SimProgram, RefusesBadOptionsInPlainWords) {
     const QStringList cases[] = {
         {"--headless", "--screen", "64"},
@@ -177,6 +225,10 @@ TEST(SimProgram, RefusesBadOptionsInPlainWords) {
         {"--headless", "--tcp", "127.0.0.1"},
         {"--headless", "--tcp", "127.0.0.1:1", "--device", "/dev/null"},
         {"--headless", "--tcp", "192.0.2.1:4001"}, // an address of no interface here
+        {"--headless", "--screens", "0,5,0"},
+        {"--headless", "--screens", "0,64"},
+        {"--headless", "--screens", "0,,5"},
+        {"--headless", "--screens", "5", "--screen", "5"},
     };
     for (const QStringList& arguments : cases) {
         QProcess sim;

@@ -47,8 +47,8 @@ LineCapture::~LineCapture() {
         WriteCapture(dir.filePath(name + ".to-control"), toControl);
 }
 
-ScreenLink::ScreenLink(const FaultPlan& faults, std::uint8_t screen, int baud)
-    : com1(folder.filePath("com1").toStdString()), m_screen(screen), m_baud(baud) {
+ScreenLink::ScreenLink(const FaultPlan& faults, std::vector<std::uint8_t> screens, int baud)
+    : com1(folder.filePath("com1").toStdString()), m_screens(std::move(screens)), m_baud(baud) {
     if (folder.isValid() && PlugIn(faults))
         UseDevice(com1);
 }
@@ -80,7 +80,7 @@ bool ScreenLink::PlugIn(const FaultPlan& faults) {
         CloseLineDevice(*device);
         return false;
     }
-    line = std::make_unique<ScreenLine>(std::move(*device), m_baud, m_screen, 160, faults);
+    line = std::make_unique<ScreenLine>(std::move(*device), m_baud, m_screens, 160, faults);
     line->SetLog([this](const QJsonObject& entry) { log.push_back(entry); });
     if (!capture.folder.isEmpty())
         line->SetTap([this](ScreenLine::Way way, const frame::Bytes& bytes) {

@@ -27,7 +27,10 @@ struct LineCapture {
 // COM1 is a symbolic link to the pseudo-terminal, as `barscreen-sim --link` makes one, so that
 // a screen plugged in anew is found at the same path.
 struct ScreenLink {
-    explicit ScreenLink(const FaultPlan& faults = {}, std::uint8_t screen = 0, int baud = 9600);
+    explicit ScreenLink(const FaultPlan& faults = {}, std::uint8_t screen = 0, int baud = 9600)
+        : ScreenLink(faults, std::vector<std::uint8_t>{screen}, baud) {}
+    // Several screens on the line, as on a bus: each answers only its own number.
+    ScreenLink(const FaultPlan& faults, std::vector<std::uint8_t> screens, int baud = 9600);
 
     // The screen is unplugged (its line closes, as a pulled adapter's does) and a new one,
     // with nothing stored, is plugged in behind COM1.
@@ -52,7 +55,7 @@ struct ScreenLink {
 private:
     bool PlugIn(const FaultPlan& faults);
 
-    std::uint8_t m_screen;
+    std::vector<std::uint8_t> m_screens;
     int m_baud;
 };
 
