@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
     const std::pair<const char*, int (*)(const Invocation&)> commands[] = {
         {"send", RunSend},       {"live", RunLive}, {"insert", RunInsert},   {"reset", RunReset},
         {"convert", RunConvert}, {"show", RunShow}, {"preview", RunPreview},
+        {"publish", RunOverBroker}, {"status", RunOverBroker},
     };
+    if (run->IsSet("broker"))
+        return RunOverBroker(*run);
     for (const auto& [name, command] : commands)
         if (run->command == QLatin1String(name))
             return command(*run);
