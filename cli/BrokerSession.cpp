@@ -38,15 +38,20 @@ int BrokerSession::Open(const Invocation& run) {
         return say::Failure(ParseBrokerAddress(run.Value("broker")) ? kExitInput : kExitUsage,
                             error);
     bool connected = false;
+    bool lost = false;
     QString refused;
-    const QObject listening; // the two below end with this call
+    const QObject listening; // the three below end with this call
     QObject::connect(&client, &MqttClient::Connected, &listening, [&] { connected = true; });
     QObject::connect(&client, &MqttClient::Refused, &listening,
                      [&](const QString& reason) { refused = reason; });
+    QObject::connect(&client, &MqttClient::Lost, &listening, [&] { lost = true; });
     if (!client.Start(*settings, error))
         return say::Failure(kExitInput, error);
     const QString broker = settings->address.Text();
-    WaitUntil([&] { return connected || !refused.isEmpty(); }, kConnectSeconds);
+    // A script is told at the first failure (nothing listening, a certificate refused)
+    // rather than after the tries an agent would go on with.
+    if (client.LastProblem().isEmpty())
+        WaitUntil([&] { return connected || lost || !refused.isEmpty(); }, kConnectSeconds);
     if (!refused.isEmpty())
         return say::Failure(kExitPort, QString::asprintf(str::kFleetRefused, qUtf8Printable(broker),
                                                          qUtf8Printable(refused)));
@@ -83,7 +88,10 @@ bool BrokerSession::WaitUntil(const std::function<bool()>& done, int seconds) {
     QObject::connect(&client, &MqttClient::MessageArrived, &loop, check);
     QObject::connect(&client, &MqttClient::Connected, &loop, check);
     QObject::connect(&client, &MqttClient::Refused, &loop, check);
+    QObject::connect(&client, &MqttClient::Lost, &loop, check);
     QObject::connect(&client, &MqttClient::AllAcknowledged, &loop, check);
+    // What came before the connections above is handled before this first check.
+    QMetaObject::invokeMethod(&loop, check, Qt::QueuedConnection);
     loop.exec();
     return done();
 }

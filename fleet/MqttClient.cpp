@@ -142,7 +142,7 @@ void MqttClient::OnDisconnect(mosquitto*, void* self, int rc) {
     auto* client = static_cast<MqttClient*>(self);
     if (rc != 0)
         client->NoteProblem(rc);
-    emit client->Disconnected();
+    emit client->Lost();
 }
 
 void MqttClient::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
@@ -161,6 +161,11 @@ void MqttClient::OnLog(mosquitto*, void* self, int level, const char* text) {
     if ((level & (MOSQ_LOG_ERR | MOSQ_LOG_WARNING)) == 0)
         return;
     auto* client = static_cast<MqttClient*>(self);
-    const std::lock_guard lock(client->m_mutex);
-    client->m_problem = QString::fromUtf8(text);
+    {
+        const std::lock_guard lock(client->m_mutex);
+        client->m_problem = QString::fromUtf8(text);
+    }
+    // A certificate refused, say: the library says so only here.
+    if ((level & MOSQ_LOG_ERR) != 0)
+        emit client->Lost();
 }

@@ -52,7 +52,8 @@ signals:
     void Connected();
     // The broker answered and refused: a wrong password, an unknown user.
     void Refused(const QString& reason);
-    void Disconnected();
+    // The connection, or an attempt at one, failed: LastProblem() says why.
+    void Lost();
     void MessageArrived(const QString& topic, const QByteArray& payload, bool retained);
     void AllAcknowledged();
 
