@@ -40,7 +40,10 @@ timeout 5 "$STAGE/usr/bin/barscreen-sim" --headless > "$HOME_DIR/sim.txt" 2>&1 |
 # The installed sender, with no display and no platform plugin named: it shows, draws and
 # converts the sample list and sends it to the installed simulator over its link.
 CLI="$STAGE/usr/bin/barscreen-cli"
-nodisplay() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME="$HOME_DIR" "$@"; }
+# A program in the background is started by $NODISPLAY itself, not through the function, so
+# that its process id is the program's own and the kill at the end reaches it.
+NODISPLAY="env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_CONFIG_HOME=$HOME_DIR"
+nodisplay() { $NODISPLAY "$@"; }
 nodisplay "$CLI" show "$SAMPLE" > "$HOME_DIR/show.txt" 2>&1 && grep -q "个节目" "$HOME_DIR/show.txt" || {
     cat "$HOME_DIR/show.txt"; echo "installed barscreen-cli did not show the sample list"; exit 1; }
 nodisplay "$CLI" preview "$SAMPLE" -o "$HOME_DIR/sample.png" 2> "$HOME_DIR/cli.txt" &&
@@ -50,7 +53,7 @@ printf '今日特价\r\n营业时间 8:00-22:00\r\n' > "$HOME_DIR/notices.txt"
 nodisplay "$CLI" convert "$HOME_DIR/notices.txt" --colour red 2> "$HOME_DIR/cli.txt" &&
     nodisplay "$CLI" show "$HOME_DIR/notices.qsd" | grep -q "002 左移" || {
     cat "$HOME_DIR/cli.txt"; echo "installed barscreen-cli did not convert a text"; exit 1; }
-nodisplay "$STAGE/usr/bin/barscreen-sim" --headless --link "$HOME_DIR/com1" > "$HOME_DIR/sim2.txt" 2>&1 &
+$NODISPLAY "$STAGE/usr/bin/barscreen-sim" --headless --link "$HOME_DIR/com1" > "$HOME_DIR/sim2.txt" 2>&1 &
 SIM=$!
 for _ in $(seq 50); do [ -e "$HOME_DIR/com1" ] && break; sleep 0.1; done
 rc=0
@@ -84,15 +87,15 @@ listening "$BROKER_PORT" || { cat "$HOME_DIR/mosquitto.txt"; echo "mosquitto did
 BROKER="mqtt://127.0.0.1:$BROKER_PORT"
 for n in 1 2; do
     port=$(free_port)
-    nodisplay "$STAGE/usr/bin/barscreen-sim" --headless --tcp "127.0.0.1:$port" --log "$HOME_DIR/screen$n.log" > "$HOME_DIR/fsim$n.txt" 2>&1 &
+    $NODISPLAY "$STAGE/usr/bin/barscreen-sim" --headless --tcp "127.0.0.1:$port" --log "$HOME_DIR/screen$n.log" > "$HOME_DIR/fsim$n.txt" 2>&1 &
     PIDS="$PIDS $!"
     listening "$port" || { cat "$HOME_DIR/fsim$n.txt"; echo "barscreen-sim did not listen"; exit 1; }
     eval "SCREEN$n=tcp://127.0.0.1:$port"
 done
 printf '# as /etc/barscreen/shop1-window.conf\nbroker = %s\nname = shop1/window\nport = %s\n' "$BROKER" "$SCREEN1" > "$HOME_DIR/shop1-window.conf"
-nodisplay XDG_STATE_HOME="$HOME_DIR/state" "$STAGE/usr/bin/barscreen-agent" --config "$HOME_DIR/shop1-window.conf" > "$HOME_DIR/agent1.txt" 2>&1 &
+$NODISPLAY XDG_STATE_HOME="$HOME_DIR/state" "$STAGE/usr/bin/barscreen-agent" --config "$HOME_DIR/shop1-window.conf" > "$HOME_DIR/agent1.txt" 2>&1 &
 PIDS="$PIDS $!"
-nodisplay XDG_STATE_HOME="$HOME_DIR/state" "$STAGE/usr/bin/barscreen-agent" --broker "$BROKER" --name shop2/door --port "$SCREEN2" > "$HOME_DIR/agent2.txt" 2>&1 &
+$NODISPLAY XDG_STATE_HOME="$HOME_DIR/state" "$STAGE/usr/bin/barscreen-agent" --broker "$BROKER" --name shop2/door --port "$SCREEN2" > "$HOME_DIR/agent2.txt" 2>&1 &
 PIDS="$PIDS $!"
 for _ in $(seq 100); do
     [ "$(nodisplay "$CLI" status --broker "$BROKER" --json | grep -c '"online": true')" -eq 2 ] && break
