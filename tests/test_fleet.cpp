@@ -68,7 +68,7 @@ TEST_F(Fleet, TwentyScreensTakeEachListOnceThoughTheBrokerRestartsMidWay) {
     StatusWatcher watcher(broker.Address());
     ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, names); }, kWait));
 
-    const QByteArray first = OneProgramList("第一个节目表");
+    const QByteArray first = ListOfPrograms(1, "第一个节目表");
     const CliResult published = cli.Run(Cli(broker.Address(),
         {"publish", WriteList(dir.filePath("first.qsd"), first), "--to", "+/+", "--timeout",
          QString::number(kWait)}));
@@ -79,7 +79,7 @@ TEST_F(Fleet, TwentyScreensTakeEachListOnceThoughTheBrokerRestartsMidWay) {
 
     // The second list is still on its way to the screens when the broker goes down; the
     // agents reconnect and are handed both lists again, retained.
-    const QByteArray second = OneProgramList("第二个节目表");
+    const QByteArray second = ListOfPrograms(1, "第二个节目表");
     const CliResult queued = cli.Run(Cli(broker.Address(),
         {"publish", WriteList(dir.filePath("second.qsd"), second), "--to", "site0/+,+/+",
          "--timeout", "0"}));
@@ -89,7 +89,7 @@ TEST_F(Fleet, TwentyScreensTakeEachListOnceThoughTheBrokerRestartsMidWay) {
     ASSERT_TRUE(watcher.WaitUntil([&] { return AllHold(watcher, names, ListDigest(second)); },
                                   kWait));
     // A list applied after the agents have had it again: each was applied once.
-    const QByteArray third = OneProgramList("第三个节目表");
+    const QByteArray third = ListOfPrograms(1, "第三个节目表");
     const CliResult last = cli.Run(Cli(broker.Address(),
         {"publish", WriteList(dir.filePath("third.qsd"), third), "--to", "+/+", "--timeout",
          QString::number(kWait)}));
@@ -110,7 +110,7 @@ TEST_F(Fleet, AnAgentLostOrRestartedDoesNotSendTheListAgain) {
     watcher.Subscribe("homeassistant/#");
     ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {name}); }, kWait));
 
-    const QByteArray list = OneProgramList("只发一次");
+    const QByteArray list = ListOfPrograms(1, "只发一次");
     const QString path = WriteList(dir.filePath("list.qsd"), list);
     const CliResult published =
         cli.Run(Cli(broker.Address(), {"publish", path, "--to", name, "--timeout", "120"}));
@@ -163,7 +163,7 @@ TEST_F(Fleet, AScreenDownWhenTheListComesGetsItOnceItAnswers) {
     StatusWatcher watcher(broker.Address());
     ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {name}); }, kWait));
 
-    const QByteArray list = OneProgramList("屏回来了");
+    const QByteArray list = ListOfPrograms(1, "屏回来了");
     const CliResult published = cli.Run(Cli(broker.Address(),
         {"publish", WriteList(dir.filePath("list.qsd"), list), "--to", name, "--timeout", "3"}));
     EXPECT_EQ(published.status, 4);
@@ -205,7 +205,7 @@ TEST_F(Fleet, OnlyAnAccountWithItsPasswordGetsIn) {
     AgentProcess agent(AgentArguments(broker.Address(), "shop1/window", screen.Address(),
                                       {"--credentials", broker.CredentialsFile(window)}));
     const CliResult published = cli.Run(Cli(broker.Address(),
-        {"publish", WriteList(dir.filePath("list.qsd"), OneProgramList("有账号")), "--to",
+        {"publish", WriteList(dir.filePath("list.qsd"), ListOfPrograms(1, "有账号")), "--to",
          "shop1/window", "--credentials", deskFile, "--timeout", "120"}));
     EXPECT_EQ(published.status, 0) << published.err.toStdString() << agent.Log().toStdString();
     EXPECT_EQ(screen.ListsApplied(), 1);
@@ -213,7 +213,7 @@ TEST_F(Fleet, OnlyAnAccountWithItsPasswordGetsIn) {
     // The agent's account may not publish lists, not even to its own screen: the broker drops
     // it. A live message from the desk after it shows the agent has had all there was.
     StatusWatcher own(broker.Address(), broker.CredentialsFile(window));
-    own.Client().Publish("barscreen/shop1/window/list", OneProgramList("自己发"), true);
+    own.Client().Publish("barscreen/shop1/window/list", ListOfPrograms(1, "自己发"), true);
     ASSERT_TRUE(own.WaitUntil([&] { return own.Client().Unacknowledged() == 0; }, kWait));
     const CliResult live = cli.Run(Cli(broker.Address(),
         {"live", "只有服务台能发", "--to", "shop1/window", "--credentials", deskFile}));
@@ -235,7 +235,7 @@ TEST_F(Fleet, ListsGoOverTlsToABrokerTheAuthorityVouchesFor) {
     SimScreen screen(FreeLoopbackPort());
     AgentProcess agent(AgentArguments(broker.TlsAddress(), "shop3/till", screen.Address(),
                                       {"--ca-file", broker.CaFile()}));
-    const QString path = WriteList(dir.filePath("list.qsd"), OneProgramList("加密"));
+    const QString path = WriteList(dir.filePath("list.qsd"), ListOfPrograms(1, "加密"));
     const CliResult published = cli.Run(Cli(broker.TlsAddress(),
         {"publish", path, "--to", "shop3/till", "--ca-file", broker.CaFile(), "--timeout", "120"}));
     EXPECT_EQ(published.status, 0) << published.err.toStdString() << agent.Log().toStdString();

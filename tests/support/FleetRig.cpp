@@ -141,14 +141,16 @@ bool StatusWatcher::WaitUntil(const std::function<bool()>& done, int seconds) {
     return done();
 }
 
-QByteArray OneProgramList(const char* text) {
-    const ProgramRecord program = MakeProgram(text, {1});
-    const qsd::Header header{0, 160, 1, 0};
+QByteArray ListOfPrograms(int count, const QString& text) {
+    std::vector<ProgramRecord> programs;
+    for (int i = 0; i < count; ++i)
+        programs.push_back(MakeProgram(qUtf8Printable(text), {1, 2}, static_cast<std::uint8_t>(i % 5)));
+    const qsd::Header header{0, 160, count, 0};
     ProgramRecord none{};
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    EXPECT_EQ(qsd::Write(buffer, header, &program, none), qsd::Result::Ok);
+    EXPECT_EQ(qsd::Write(buffer, header, programs.data(), none), qsd::Result::Ok);
     return bytes;
 }
 

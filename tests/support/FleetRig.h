@@ -33,6 +33,7 @@ public:
     int ListsApplied() const;
     // Frames of `command` the screen applied.
     int Applied(const char* command) const;
+    qint64 Pid() const { return m_process.processId(); }
 
 private:
     std::uint16_t m_port;
@@ -55,6 +56,7 @@ public:
     // Waits for its end; its exit status, -1 when it did not end in time.
     int WaitForExit(int seconds);
     QString Log() const;
+    qint64 Pid() const { return m_process.processId(); }
 
 private:
     QStringList m_arguments;
@@ -81,7 +83,7 @@ private:
     MqttClient m_client;
 };
 
-// A data file of one program with `text`, its bytes.
-QByteArray OneProgramList(const char* text);
+// The bytes of a data file of `count` programs with `text`.
+QByteArray ListOfPrograms(int count, const QString& text);
 // Written to `path`.
 QString WriteList(const QString& path, const QByteArray& bytes);
