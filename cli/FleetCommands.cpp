@@ -192,7 +192,8 @@ int RunOverBroker(const Invocation& run) {
     if (!run.IsSet("broker"))
         return say::Usage(QString::asprintf(str::kFleetNeedsOption, "broker",
                                             qUtf8Printable(run.command)));
-    if (run.IsSet("port"))
+    // The line and the screen number are the agent's to know.
+    if (run.IsSet("port") || run.IsSet("screen"))
         return say::Usage(Text(str::kFleetPortAndBroker));
     const std::optional<int> timeout = options::Number(run, "timeout", 0, 3600, kDefaultTimeout);
     if (!timeout)

@@ -229,7 +229,8 @@ inline constexpr char kFleetNameRule[] = "要 站点/屏名, 不含 + # 和控�
 inline constexpr char kFleetBadTarget[] =
     "--to 的值 \"%s\" 不对: 要 站点/屏名、站点/+、+/屏名 或 +/+, 几个用逗号分开。";
 inline constexpr char kFleetNeedsOption[] = "缺少选项 --%s (命令 %s)。";
-inline constexpr char kFleetPortAndBroker[] = "--port 和 --broker 不能一起用。";
+inline constexpr char kFleetPortAndBroker[] =
+    "--port 和 --screen 不能和 --broker 一起用: 串口和屏号由每个屏的 barscreen-agent 设定。";
 inline constexpr char kFleetNoMatch[] = "没有屏符合 %s。";
 inline constexpr char kFleetNotAll[] = "不是每个屏都在 %d 秒内报告完成。";
 inline constexpr char kFleetTaken[] = "完成";

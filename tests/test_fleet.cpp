@@ -272,6 +272,7 @@ TEST(FleetCommandLines, WrongOnesAreRefusedInPlainWords) {
         {sender, {"publish", "x.qsd", "--to", "a/b"}, 1, "--broker"},
         {sender, {"status", "--broker", "mqtt://127.0.0.1:1", "--to", "a/#"}, 1, "--to"},
         {sender, {"live", "x", "--broker", "mqtt://x", "--port", "COM1"}, 1, "--port"},
+        {sender, {"reset", "--broker", "mqtt://x", "--to", "a/b", "--screen", "3"}, 1, "--screen"},
         {sender, {"publish", "/nonexistent.qsd", "--broker", "mqtt://x", "--to", "a/b"}, 2,
          "/nonexistent.qsd"},
     };
