@@ -22,7 +22,7 @@
 
 namespace {
 
-// What the screen's topics are called and what each carries.
+// The screen's topics the agent takes commands from.
 constexpr const char* kCommands[] = {"list", "live", "insert", "reset"};
 
 } // namespace
@@ -118,8 +118,8 @@ void Agent::ApplyList() {
         m_store.Save({});
     }
     ReportList(report);
-    agentlog::Say(QString::asprintf(str::kAgentRetry, qUtf8Printable(m_options.name.Text()),
-                                    m_retrySeconds));
+    agentlog::Say(
+        QString::asprintf(str::kAgentRetry, qUtf8Printable(m_options.name.Text()), m_retrySeconds));
     m_retry.start(m_retrySeconds * 1000);
     m_retrySeconds = std::min(m_retrySeconds * 2, kRetryCap);
 }
@@ -157,7 +157,7 @@ void Agent::PlayNow(const QString& command, const QByteArray& payload) {
     const SendTarget target{m_options.port.port,
                             static_cast<std::uint16_t>(std::max(m_options.screen, 0)),
                             static_cast<std::uint16_t>((message->settings.widthIndex + 5) * 16)};
-    const bool done = reset                                 ? run.ResetScreen(target)
+    const bool done = reset                              ? run.ResetScreen(target)
                       : command == QLatin1String("live") ? run.LivePlay(0, target)
                                                          : run.InsertPlay(0, target);
     m_status.failed.clear();

@@ -14,7 +14,7 @@
 namespace {
 
 // The options a configuration file may hold: all but --config, --help and --version.
-const QStringList kValueOptions = {"broker", "name", "port",    "screen",
+const QStringList kValueOptions = {"broker",      "name",    "port", "screen",
                                    "credentials", "ca-file", "state"};
 const QStringList kFlags = {"discovery"};
 
@@ -60,7 +60,8 @@ std::optional<AgentOptions> ReadAgentOptions(const QStringList& arguments, int& 
     if (!parser.parse(arguments))
         return wrong(parser.errorText());
     if (parser.isSet("help") || parser.isSet("version")) {
-        std::fputs(parser.isSet("help") ? str::kAgentHelp : "barscreen-agent " BARSCREEN_VERSION "\n",
+        std::fputs(parser.isSet("help") ? str::kAgentHelp
+                                        : "barscreen-agent " BARSCREEN_VERSION "\n",
                    stdout);
         status = 0;
         return std::nullopt;
@@ -77,8 +78,8 @@ std::optional<AgentOptions> ReadAgentOptions(const QStringList& arguments, int& 
         if (parser.isSet(name))
             values.insert(name, parser.value(name));
     const QString discovery = values.value("discovery").toLower();
-    if (!discovery.isEmpty() && discovery != "true" && discovery != "yes" &&
-        discovery != "false" && discovery != "no")
+    if (!discovery.isEmpty() && discovery != "true" && discovery != "yes" && discovery != "false" &&
+        discovery != "no")
         return wrong(QString::asprintf(str::kAgentBadValue, "discovery", qUtf8Printable(discovery),
                                        "true / false"));
     for (const char* required : {"broker", "name", "port"})
@@ -95,8 +96,7 @@ std::optional<AgentOptions> ReadAgentOptions(const QStringList& arguments, int& 
     const std::optional<ScreenName> name = ParseScreenName(values.value("name"));
     if (!name)
         return wrong(QString::asprintf(str::kAgentBadValue, "name",
-                                       qUtf8Printable(values.value("name")),
-                                       str::kFleetNameRule));
+                                       qUtf8Printable(values.value("name")), str::kFleetNameRule));
     options.name = *name;
     const std::optional<PortChoice> port = ParsePortChoice(values.value("port").toStdString());
     if (!port)
@@ -107,9 +107,9 @@ std::optional<AgentOptions> ReadAgentOptions(const QStringList& arguments, int& 
         bool ok = false;
         options.screen = values.value("screen").toInt(&ok);
         if (!ok || options.screen < 0 || options.screen > 63)
-            return wrong(QString::asprintf(str::kAgentBadValue, "screen",
-                                           qUtf8Printable(values.value("screen")),
-                                           qUtf8Printable(QString::asprintf(str::kSenderRange, 0, 63))));
+            return wrong(QString::asprintf(
+                str::kAgentBadValue, "screen", qUtf8Printable(values.value("screen")),
+                qUtf8Printable(QString::asprintf(str::kSenderRange, 0, 63))));
     }
     options.stateFolder = values.value("state", DigestStore::DefaultFolder());
     status = 0;

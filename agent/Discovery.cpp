@@ -23,10 +23,10 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const ScreenName& name) {
                              {"name", name.Text()},
                              {"manufacturer", "Korvo"},
                              {"model", "barscreen-agent"}};
-    QJsonObject common{{"device", device},
-                       {"availability_topic", status},
-                       {"availability_template",
-                        "{{ 'online' if value_json.online else 'offline' }}"}};
+    QJsonObject common{
+        {"device", device},
+        {"availability_topic", status},
+        {"availability_template", "{{ 'online' if value_json.online else 'offline' }}"}};
 
     QJsonObject text = common;
     text["name"] = "Live";

@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
         return 1;
     QSocketNotifier stopped(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&stopped, &QSocketNotifier::activated, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&stopped, &QSocketNotifier::activated, &app,
+                     [] { QCoreApplication::exit(0); });
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
 

@@ -22,13 +22,13 @@
 namespace {
 
 constexpr int kScreens = 50;
-constexpr int kRounds = 3;             // timings of each kind; the median is reported
-constexpr int kPrograms = 10;          // of 20 Chinese characters, in the timed lists
-constexpr double kGoal = 1.2;          // of one screen's time
-constexpr int kPublishes = 1000;       // to every screen, for the memory
-constexpr int kWarmUp = 100;           // publishes before the first measurement
-constexpr int kPaceMs = 20;            // between publishes
-constexpr double kFlatShare = 0.05;    // growth that still counts as flat
+constexpr int kRounds = 3;          // timings of each kind; the median is reported
+constexpr int kPrograms = 10;       // of 20 Chinese characters, in the timed lists
+constexpr double kGoal = 1.2;       // of one screen's time
+constexpr int kPublishes = 1000;    // to every screen, for the memory
+constexpr int kWarmUp = 100;        // publishes before the first measurement
+constexpr int kPaceMs = 20;         // between publishes
+constexpr double kFlatShare = 0.05; // growth that still counts as flat
 constexpr int kWaitSeconds = 300;
 
 double ResidentMiB(qint64 pid) {
@@ -43,7 +43,8 @@ double ResidentMiB(qint64 pid) {
 
 // A list of `programs` programs of 20 Chinese characters, told apart by `round`.
 QByteArray List(int programs, int round) {
-    return ListOfPrograms(programs, QStringLiteral("第%1轮 今日特价 欢迎光临本店 营业时间八点").arg(round));
+    return ListOfPrograms(programs,
+                          QStringLiteral("第%1轮 今日特价 欢迎光临本店 营业时间八点").arg(round));
 }
 
 struct Fleet {
@@ -57,9 +58,9 @@ struct Fleet {
         for (int i = 0; i < kScreens; ++i) {
             screens.push_back(std::make_unique<SimScreen>(FreeLoopbackPort()));
             names.push_back({"bench", QStringLiteral("screen%1").arg(i)});
-            agents.push_back(std::make_unique<AgentProcess>(QStringList{
-                "--broker", QString::fromStdString(broker.Address()), "--name", names.back().Text(),
-                "--port", screens.back()->Address()}));
+            agents.push_back(std::make_unique<AgentProcess>(
+                QStringList{"--broker", QString::fromStdString(broker.Address()), "--name",
+                            names.back().Text(), "--port", screens.back()->Address()}));
         }
         watcher = std::make_unique<StatusWatcher>(broker.Address());
     }
@@ -113,9 +114,9 @@ int main(int argc, char** argv) {
     if (!fleet.broker.Running() ||
         !fleet.watcher->WaitUntil(
             [&] {
-                return std::all_of(fleet.names.begin(), fleet.names.end(), [&](const ScreenName& n) {
-                    return fleet.watcher->statuses[n.Text()].online;
-                });
+                return std::all_of(
+                    fleet.names.begin(), fleet.names.end(),
+                    [&](const ScreenName& n) { return fleet.watcher->statuses[n.Text()].online; });
             },
             kWaitSeconds)) {
         std::fprintf(stderr, "bench_fleet: the fleet did not come up\n");
@@ -136,8 +137,8 @@ int main(int argc, char** argv) {
     const double oneSeconds = Median(one), allSeconds = Median(all);
     Row("a list of 10 programs published to 50 agents, until all 50 screens report it",
         QString::asprintf("%.2f s (%.3f ×)", allSeconds, allSeconds / oneSeconds),
-        QString::asprintf("%.2f s to one screen", oneSeconds),
-        QString::asprintf("≤ %.1f ×", kGoal), allSeconds <= kGoal * oneSeconds);
+        QString::asprintf("%.2f s to one screen", oneSeconds), QString::asprintf("≤ %.1f ×", kGoal),
+        allSeconds <= kGoal * oneSeconds);
 
     // Memory over 1,000 publishes of a one-program list to every screen, at a steady pace;
     // an agent that is busy with one list takes only the latest of those that come meanwhile.

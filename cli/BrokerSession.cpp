@@ -22,8 +22,8 @@ constexpr int kFlushSeconds = 10;
 BrokerSession::BrokerSession()
     : client(QStringLiteral("barscreen-cli/") +
              QUuid::createUuid().toString(QUuid::WithoutBraces)) {
-    m_syncTopic = QStringLiteral("barscreen/_cli/") +
-                  QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_syncTopic =
+        QStringLiteral("barscreen/_cli/") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QObject::connect(&client, &MqttClient::MessageArrived, &client,
                      [this](const QString& topic, const QByteArray& payload, bool retained) {
                          OnMessage(topic, payload, retained);
@@ -57,11 +57,11 @@ int BrokerSession::Open(const Invocation& run) {
                                                          qUtf8Printable(refused)));
     if (!connected) {
         const QString problem = client.LastProblem();
-        return say::Failure(kExitPort,
-                            QString::asprintf(str::kFleetUnreachable, qUtf8Printable(broker),
-                                              qUtf8Printable(problem.isEmpty()
-                                                                 ? Text(str::kFleetNoAnswer)
-                                                                 : problem)));
+        return say::Failure(
+            kExitPort,
+            QString::asprintf(
+                str::kFleetUnreachable, qUtf8Printable(broker),
+                qUtf8Printable(problem.isEmpty() ? Text(str::kFleetNoAnswer) : problem)));
     }
     // The broker sends what it keeps for a subscription before anything published after it:
     // once a message of our own comes back, every retained status is in.
@@ -69,9 +69,9 @@ int BrokerSession::Open(const Invocation& run) {
     client.Subscribe(m_syncTopic);
     client.Publish(m_syncTopic, "sync", false);
     if (!WaitUntil([this] { return m_synced; }, kConnectSeconds))
-        return say::Failure(kExitPort,
-                            QString::asprintf(str::kFleetUnreachable, qUtf8Printable(broker),
-                                              str::kFleetNoAnswer));
+        return say::Failure(
+            kExitPort,
+            QString::asprintf(str::kFleetUnreachable, qUtf8Printable(broker), str::kFleetNoAnswer));
     return kExitDone;
 }
 

@@ -21,9 +21,8 @@ const OptionEntry kOptions[] = {
     {{"date"}, nullptr},         {{"o", "output"}, "file"}, {{"force"}, nullptr},
     {{"json"}, nullptr},         {{"program"}, "N"},        {{"dot"}, "pixels"},
     {{"font"}, "file"},          {{"q", "quiet"}, nullptr}, {{"h", "help"}, nullptr},
-    {{"v", "version"}, nullptr},
-    {{"broker"}, "url"},         {{"to"}, "screens"},       {{"credentials"}, "file"},
-    {{"ca-file"}, "file"},       {{"timeout"}, "seconds"},
+    {{"v", "version"}, nullptr}, {{"broker"}, "url"},       {{"to"}, "screens"},
+    {{"credentials"}, "file"},   {{"ca-file"}, "file"},     {{"timeout"}, "seconds"},
 };
 
 struct CommandEntry {

@@ -1,8 +1,8 @@
 // publish, status, and live, insert and reset with --broker: the fleet's screens through
 // their agents, by way of the broker.
 #include "cli/BrokerSession.h"
-#include "cli/Commands.h"
 #include "cli/CommandLine.h"
+#include "cli/Commands.h"
 #include "cli/Inputs.h"
 #include "cli/Messages.h"
 #include "cli/Options.h"
@@ -47,10 +47,10 @@ int Addressed(const Invocation& run, const BrokerSession& session,
         return kExitUsage;
     screens = session.Screens(*patterns);
     if (screens.empty())
-        return say::Failure(kExitScreen,
-                            QString::asprintf(str::kFleetNoMatch,
-                                              qUtf8Printable(run.IsSet("to") ? run.Value("to")
-                                                                             : "+/+")));
+        return say::Failure(
+            kExitScreen,
+            QString::asprintf(str::kFleetNoMatch,
+                              qUtf8Printable(run.IsSet("to") ? run.Value("to") : "+/+")));
     return kExitDone;
 }
 
@@ -75,9 +75,7 @@ int RunPublish(const Invocation& run, int timeout) {
         const auto it = session.statuses.find(name.Text());
         return it != session.statuses.end() && it->second.digest == digest;
     };
-    const auto all = [&] {
-        return std::all_of(screens.begin(), screens.end(), holds);
-    };
+    const auto all = [&] { return std::all_of(screens.begin(), screens.end(), holds); };
     if (timeout > 0)
         session.WaitUntil(all, timeout);
     if (!session.Close())
@@ -86,12 +84,11 @@ int RunPublish(const Invocation& run, int timeout) {
         return kExitDone;
     for (const ScreenName& name : screens) {
         const auto it = session.statuses.find(name.Text());
-        Tell(name, holds(name) ? Text(str::kFleetTaken)
-                   : it == session.statuses.end() ? Text(str::kFleetNoStatus)
-                   : !it->second.online            ? Text(str::kFleetOffline)
-                   : it->second.command == QLatin1String("list")
-                       ? Outcome(it->second)
-                       : Text(str::kFleetNoReport));
+        Tell(name, holds(name)                                   ? Text(str::kFleetTaken)
+                   : it == session.statuses.end()                ? Text(str::kFleetNoStatus)
+                   : !it->second.online                          ? Text(str::kFleetOffline)
+                   : it->second.command == QLatin1String("list") ? Outcome(it->second)
+                                                                 : Text(str::kFleetNoReport));
     }
     return all() ? kExitDone
                  : say::Failure(kExitScreen, QString::asprintf(str::kFleetNotAll, timeout));
@@ -113,7 +110,8 @@ int RunImmediate(const Invocation& run, int timeout) {
         std::string gbk;
         if (const int status = inputs::ProgramText(run.operands[0], gbk))
             return status;
-        message = WritePlayMessage(gbk::Decode(gbk), options::Settings(*choices, options::kDefaultWidthChars));
+        message = WritePlayMessage(gbk::Decode(gbk),
+                                   options::Settings(*choices, options::kDefaultWidthChars));
     }
     BrokerSession session;
     if (const int status = session.Open(run))
@@ -130,9 +128,7 @@ int RunImmediate(const Invocation& run, int timeout) {
     const QByteArray topicLeaf = run.command.toLatin1();
     for (const ScreenName& name : screens)
         session.client.Publish(name.Topic(topicLeaf.constData()), message, false);
-    const auto all = [&] {
-        return reported.size() >= screens.size();
-    };
+    const auto all = [&] { return reported.size() >= screens.size(); };
     if (timeout > 0)
         session.WaitUntil(all, timeout);
     if (!session.Close())
@@ -190,8 +186,8 @@ int RunStatus(const Invocation& run) {
 
 int RunOverBroker(const Invocation& run) {
     if (!run.IsSet("broker"))
-        return say::Usage(QString::asprintf(str::kFleetNeedsOption, "broker",
-                                            qUtf8Printable(run.command)));
+        return say::Usage(
+            QString::asprintf(str::kFleetNeedsOption, "broker", qUtf8Printable(run.command)));
     // The line and the screen number are the agent's to know.
     if (run.IsSet("port") || run.IsSet("screen"))
         return say::Usage(Text(str::kFleetPortAndBroker));

@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
     if (!run)
         return status;
     const std::pair<const char*, int (*)(const Invocation&)> commands[] = {
-        {"send", RunSend},       {"live", RunLive}, {"insert", RunInsert},   {"reset", RunReset},
-        {"convert", RunConvert}, {"show", RunShow}, {"preview", RunPreview},
-        {"publish", RunOverBroker}, {"status", RunOverBroker},
+        {"send", RunSend},       {"live", RunLive},          {"insert", RunInsert},
+        {"reset", RunReset},     {"convert", RunConvert},    {"show", RunShow},
+        {"preview", RunPreview}, {"publish", RunOverBroker}, {"status", RunOverBroker},
     };
     if (run->IsSet("broker"))
         return RunOverBroker(*run);

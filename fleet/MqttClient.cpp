@@ -63,11 +63,10 @@ bool MqttClient::Start(const BrokerSettings& settings, QString& error) {
     if (settings.address.tls) {
         const QByteArray caFile = QFile::encodeName(settings.caFile);
         // Without a CA file, the system's authorities vouch for the broker.
-        const int rc = settings.caFile.isEmpty()
-                           ? mosquitto_tls_set(m_mosq, nullptr, "/etc/ssl/certs", nullptr,
-                                               nullptr, nullptr)
-                           : mosquitto_tls_set(m_mosq, caFile.constData(), nullptr, nullptr,
-                                               nullptr, nullptr);
+        const int rc =
+            settings.caFile.isEmpty()
+                ? mosquitto_tls_set(m_mosq, nullptr, "/etc/ssl/certs", nullptr, nullptr, nullptr)
+                : mosquitto_tls_set(m_mosq, caFile.constData(), nullptr, nullptr, nullptr, nullptr);
         if (rc != MOSQ_ERR_SUCCESS) {
             error = WithPath(str::kFleetNoCaFile, caFile);
             return false;
@@ -88,9 +87,9 @@ bool MqttClient::Start(const BrokerSettings& settings, QString& error) {
 
 bool MqttClient::Publish(const QString& topic, const QByteArray& payload, bool retain) {
     ++m_unacknowledged;
-    const int rc = mosquitto_publish(m_mosq, nullptr, topic.toUtf8().constData(),
-                                     static_cast<int>(payload.size()), payload.constData(), 1,
-                                     retain);
+    const int rc =
+        mosquitto_publish(m_mosq, nullptr, topic.toUtf8().constData(),
+                          static_cast<int>(payload.size()), payload.constData(), 1, retain);
     // Queued while the broker is away, the publish goes out once it is back.
     if (rc == MOSQ_ERR_SUCCESS || rc == MOSQ_ERR_NO_CONN)
         return true;
@@ -135,7 +134,7 @@ void MqttClient::OnConnect(mosquitto* mosq, void* self, int rc) {
 void MqttClient::NoteProblem(int rc) {
     const std::lock_guard lock(m_mutex);
     m_problem = QString::fromLocal8Bit(rc == MOSQ_ERR_ERRNO ? std::strerror(errno)
-                                                             : mosquitto_strerror(rc));
+                                                            : mosquitto_strerror(rc));
 }
 
 void MqttClient::OnDisconnect(mosquitto*, void* self, int rc) {

@@ -93,7 +93,8 @@ std::optional<ScreenMessage> ReadPlayMessage(const QByteArray& json, QString& er
     if (!textconv::ProgramTextBytes(text.toString(), message.gbk, error) ||
         !ReadName(object, "colour", textconv::kColourNames, s.colourIndex, error) ||
         !ReadName(object, "mode", textconv::kModeNames, s.modeIndex, error) ||
-        !ReadNumber(object, "speed", 0, 9, 0, s.speedIndex, error) || !ReadDelay(object, s.delayIndex, error))
+        !ReadNumber(object, "speed", 0, 9, 0, s.speedIndex, error) ||
+        !ReadDelay(object, s.delayIndex, error))
         return std::nullopt;
     const QJsonValue date = object.value(QLatin1String("date"));
     if (!date.isUndefined() && !date.isBool()) {

@@ -22,10 +22,10 @@ struct ScreenStatus {
     QString digest;  // of the list the screen holds; empty: none known
     QString command; // list, live, insert or reset; empty: nothing done yet
     QString result;
-    QString message;          // the system's words for a failure
-    QString reason;           // and the control's
-    std::vector<int> failed;  // the failed programs by the numbers the list shows
-    QString time;             // of the result, ISO 8601 in UTC
+    QString message;         // the system's words for a failure
+    QString reason;          // and the control's
+    std::vector<int> failed; // the failed programs by the numbers the list shows
+    QString time;            // of the result, ISO 8601 in UTC
 
     QByteArray ToJson() const;
 };

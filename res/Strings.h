@@ -257,7 +257,8 @@ inline constexpr char kSenderFleetHelp[] = R"(
 )";
 
 // barscreen-agent
-inline constexpr char kAgentHelp[] = R"(用法: barscreen-agent --broker 地址 --name 站点/屏名 --port 串口 [选项]
+inline constexpr char kAgentHelp[] =
+    R"(用法: barscreen-agent --broker 地址 --name 站点/屏名 --port 串口 [选项]
 在屏旁边运行: 从 MQTT 服务器接收 barscreen/站点/屏名/ 下的 list (节目表)、live、insert、
 reset, 发送到屏, 在 barscreen/站点/屏名/status 报告结果。
 
@@ -276,7 +277,8 @@ reset, 发送到屏, 在 barscreen/站点/屏名/status 报告结果。
   -v, --version          显示版本
 )";
 inline constexpr char kAgentNoConfig[] = "不能读配置文件 [%s]!";
-inline constexpr char kAgentBadConfigLine[] = "配置文件 %s 第 %d 行不对: 要 \"选项 = 值\", 选项见 --help。";
+inline constexpr char kAgentBadConfigLine[] =
+    "配置文件 %s 第 %d 行不对: 要 \"选项 = 值\", 选项见 --help。";
 inline constexpr char kAgentBadValue[] = "选项 --%s 的值 \"%s\" 不对: %s。";
 inline constexpr char kAgentNeeds[] = "缺少选项 --%s。";
 inline constexpr char kAgentOperand[] = "多余的参数 \"%s\"。";

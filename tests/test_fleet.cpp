@@ -69,9 +69,9 @@ TEST_F(Fleet, TwentyScreensTakeEachListOnceThoughTheBrokerRestartsMidWay) {
     ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, names); }, kWait));
 
     const QByteArray first = ListOfPrograms(1, "第一个节目表");
-    const CliResult published = cli.Run(Cli(broker.Address(),
-        {"publish", WriteList(dir.filePath("first.qsd"), first), "--to", "+/+", "--timeout",
-         QString::number(kWait)}));
+    const CliResult published =
+        cli.Run(Cli(broker.Address(), {"publish", WriteList(dir.filePath("first.qsd"), first),
+                                       "--to", "+/+", "--timeout", QString::number(kWait)}));
     EXPECT_EQ(published.status, 0) << published.err.toStdString();
     EXPECT_EQ(published.out.count("\t"), 20) << published.out.toStdString();
     for (const auto& screen : screens)
@@ -80,19 +80,19 @@ TEST_F(Fleet, TwentyScreensTakeEachListOnceThoughTheBrokerRestartsMidWay) {
     // The second list is still on its way to the screens when the broker goes down; the
     // agents reconnect and are handed both lists again, retained.
     const QByteArray second = ListOfPrograms(1, "第二个节目表");
-    const CliResult queued = cli.Run(Cli(broker.Address(),
-        {"publish", WriteList(dir.filePath("second.qsd"), second), "--to", "site0/+,+/+",
-         "--timeout", "0"}));
+    const CliResult queued =
+        cli.Run(Cli(broker.Address(), {"publish", WriteList(dir.filePath("second.qsd"), second),
+                                       "--to", "site0/+,+/+", "--timeout", "0"}));
     EXPECT_EQ(queued.status, 0) << queued.err.toStdString();
     broker.Stop();
     ASSERT_TRUE(broker.Start()) << broker.Log();
-    ASSERT_TRUE(watcher.WaitUntil([&] { return AllHold(watcher, names, ListDigest(second)); },
-                                  kWait));
+    ASSERT_TRUE(
+        watcher.WaitUntil([&] { return AllHold(watcher, names, ListDigest(second)); }, kWait));
     // A list applied after the agents have had it again: each was applied once.
     const QByteArray third = ListOfPrograms(1, "第三个节目表");
-    const CliResult last = cli.Run(Cli(broker.Address(),
-        {"publish", WriteList(dir.filePath("third.qsd"), third), "--to", "+/+", "--timeout",
-         QString::number(kWait)}));
+    const CliResult last =
+        cli.Run(Cli(broker.Address(), {"publish", WriteList(dir.filePath("third.qsd"), third),
+                                       "--to", "+/+", "--timeout", QString::number(kWait)}));
     EXPECT_EQ(last.status, 0) << last.err.toStdString();
     for (const auto& screen : screens) {
         EXPECT_EQ(screen->ListsApplied(), 3);
@@ -125,8 +125,8 @@ TEST_F(Fleet, AnAgentLostOrRestartedDoesNotSendTheListAgain) {
     ASSERT_TRUE(watcher.WaitUntil([&] { return watcher.statuses[name].online; }, kWait));
     EXPECT_EQ(watcher.statuses[name].digest, ListDigest(list));
     // Messages are taken in order: once the live message is played, the retained list is done.
-    const CliResult live = cli.Run(Cli(broker.Address(),
-        {"live", "欢迎光临", "--to", name, "--colour", "red", "--timeout", "120"}));
+    const CliResult live = cli.Run(Cli(broker.Address(), {"live", "欢迎光临", "--to", name,
+                                                          "--colour", "red", "--timeout", "120"}));
     EXPECT_EQ(live.status, 0) << live.err.toStdString();
     EXPECT_EQ(screen.Applied("LivePlay"), 1);
     EXPECT_EQ(screen.ListsApplied(), 1);
@@ -138,11 +138,15 @@ TEST_F(Fleet, AnAgentLostOrRestartedDoesNotSendTheListAgain) {
     EXPECT_EQ(screen.Applied("SendProgram"), 1);
 
     // Home Assistant finds a text entity that plays live and a sensor of the status.
-    const QJsonObject text = QJsonDocument::fromJson(
-        watcher.others["homeassistant/text/barscreen_shop1_window/live/config"]).object();
+    const QJsonObject text =
+        QJsonDocument::fromJson(
+            watcher.others["homeassistant/text/barscreen_shop1_window/live/config"])
+            .object();
     EXPECT_EQ(text["command_topic"].toString(), "barscreen/shop1/window/live");
-    const QJsonObject sensor = QJsonDocument::fromJson(
-        watcher.others["homeassistant/sensor/barscreen_shop1_window/status/config"]).object();
+    const QJsonObject sensor =
+        QJsonDocument::fromJson(
+            watcher.others["homeassistant/sensor/barscreen_shop1_window/status/config"])
+            .object();
     EXPECT_EQ(sensor["state_topic"].toString(), "barscreen/shop1/window/status");
 
     // Stopped as a service is stopped, it says goodbye itself.
@@ -164,14 +168,15 @@ TEST_F(Fleet, AScreenDownWhenTheListComesGetsItOnceItAnswers) {
     ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {name}); }, kWait));
 
     const QByteArray list = ListOfPrograms(1, "屏回来了");
-    const CliResult published = cli.Run(Cli(broker.Address(),
-        {"publish", WriteList(dir.filePath("list.qsd"), list), "--to", name, "--timeout", "3"}));
+    const CliResult published =
+        cli.Run(Cli(broker.Address(), {"publish", WriteList(dir.filePath("list.qsd"), list), "--to",
+                                       name, "--timeout", "3"}));
     EXPECT_EQ(published.status, 4);
     EXPECT_TRUE(published.out.startsWith("shop2/door\tunreachable")) << published.out.toStdString();
 
     SimScreen screen(port);
-    ASSERT_TRUE(watcher.WaitUntil([&] { return watcher.statuses[name].digest == ListDigest(list); },
-                                  kWait))
+    ASSERT_TRUE(
+        watcher.WaitUntil([&] { return watcher.statuses[name].digest == ListDigest(list); }, kWait))
         << agent.Log().toStdString();
     EXPECT_EQ(screen.ListsApplied(), 1);
     EXPECT_EQ(watcher.statuses[name].result, "done");
@@ -189,8 +194,8 @@ TEST_F(Fleet, OnlyAnAccountWithItsPasswordGetsIn) {
     const CliResult anonymous = cli.Run(Cli(broker.Address(), {"status"}));
     EXPECT_EQ(anonymous.status, 3);
     EXPECT_TRUE(anonymous.err.contains("拒绝连接")) << anonymous.err.toStdString();
-    const CliResult wrong = cli.Run(Cli(broker.Address(),
-        {"status", "--credentials", broker.CredentialsFile({"fleet", "guess"})}));
+    const CliResult wrong = cli.Run(Cli(
+        broker.Address(), {"status", "--credentials", broker.CredentialsFile({"fleet", "guess"})}));
     EXPECT_EQ(wrong.status, 3);
 
     // A password others may read is not used at all.
@@ -204,9 +209,10 @@ TEST_F(Fleet, OnlyAnAccountWithItsPasswordGetsIn) {
     SimScreen screen(FreeLoopbackPort());
     AgentProcess agent(AgentArguments(broker.Address(), "shop1/window", screen.Address(),
                                       {"--credentials", broker.CredentialsFile(window)}));
-    const CliResult published = cli.Run(Cli(broker.Address(),
-        {"publish", WriteList(dir.filePath("list.qsd"), ListOfPrograms(1, "有账号")), "--to",
-         "shop1/window", "--credentials", deskFile, "--timeout", "120"}));
+    const CliResult published =
+        cli.Run(Cli(broker.Address(),
+                    {"publish", WriteList(dir.filePath("list.qsd"), ListOfPrograms(1, "有账号")),
+                     "--to", "shop1/window", "--credentials", deskFile, "--timeout", "120"}));
     EXPECT_EQ(published.status, 0) << published.err.toStdString() << agent.Log().toStdString();
     EXPECT_EQ(screen.ListsApplied(), 1);
 
@@ -215,16 +221,17 @@ TEST_F(Fleet, OnlyAnAccountWithItsPasswordGetsIn) {
     StatusWatcher own(broker.Address(), broker.CredentialsFile(window));
     own.Client().Publish("barscreen/shop1/window/list", ListOfPrograms(1, "自己发"), true);
     ASSERT_TRUE(own.WaitUntil([&] { return own.Client().Unacknowledged() == 0; }, kWait));
-    const CliResult live = cli.Run(Cli(broker.Address(),
-        {"live", "只有服务台能发", "--to", "shop1/window", "--credentials", deskFile}));
+    const CliResult live =
+        cli.Run(Cli(broker.Address(),
+                    {"live", "只有服务台能发", "--to", "shop1/window", "--credentials", deskFile}));
     EXPECT_EQ(live.status, 0) << live.err.toStdString();
     EXPECT_EQ(screen.Applied("LivePlay"), 1);
     EXPECT_EQ(screen.ListsApplied(), 1);
 
     // An agent whose password the broker refuses stops, saying why.
-    AgentProcess refused(AgentArguments(broker.Address(), "shop2/door", screen.Address(),
-                                        {"--credentials",
-                                         broker.CredentialsFile({"shop2-door", "guess"})}));
+    AgentProcess refused(
+        AgentArguments(broker.Address(), "shop2/door", screen.Address(),
+                       {"--credentials", broker.CredentialsFile({"shop2-door", "guess"})}));
     EXPECT_EQ(refused.WaitForExit(kWait), 3);
     EXPECT_TRUE(refused.Log().contains("拒绝连接")) << refused.Log().toStdString();
 }
@@ -236,13 +243,14 @@ TEST_F(Fleet, ListsGoOverTlsToABrokerTheAuthorityVouchesFor) {
     AgentProcess agent(AgentArguments(broker.TlsAddress(), "shop3/till", screen.Address(),
                                       {"--ca-file", broker.CaFile()}));
     const QString path = WriteList(dir.filePath("list.qsd"), ListOfPrograms(1, "加密"));
-    const CliResult published = cli.Run(Cli(broker.TlsAddress(),
-        {"publish", path, "--to", "shop3/till", "--ca-file", broker.CaFile(), "--timeout", "120"}));
+    const CliResult published =
+        cli.Run(Cli(broker.TlsAddress(), {"publish", path, "--to", "shop3/till", "--ca-file",
+                                          broker.CaFile(), "--timeout", "120"}));
     EXPECT_EQ(published.status, 0) << published.err.toStdString() << agent.Log().toStdString();
     EXPECT_EQ(screen.ListsApplied(), 1);
 
-    const CliResult stranger = cli.Run(Cli(broker.TlsAddress(),
-        {"status", "--ca-file", broker.OtherCaFile()}));
+    const CliResult stranger =
+        cli.Run(Cli(broker.TlsAddress(), {"status", "--ca-file", broker.OtherCaFile()}));
     EXPECT_EQ(stranger.status, 3);
     const CliResult plain = cli.Run(Cli(broker.TlsAddress(), {"status"}));
     EXPECT_EQ(plain.status, 3);
@@ -267,13 +275,17 @@ TEST(FleetCommandLines, WrongOnesAreRefusedInPlainWords) {
         {agent, {"--broker", "mqtt://x", "--name", "a/+", "--port", "COM1"}, 1, "站点/屏名"},
         {agent, {"--broker", "mqtt://x", "--name", "a", "--port", "COM1"}, 1, "站点/屏名"},
         {agent, {"--config", config.fileName(), "--name", "a/b", "--port", "COM1"}, 1, "第 2 行"},
-        {agent, {"--broker", "mqtt://x", "--name", "a/b", "--port", "COM1", "--ca-file", "/x"},
-         1, "mqtts://"},
+        {agent,
+         {"--broker", "mqtt://x", "--name", "a/b", "--port", "COM1", "--ca-file", "/x"},
+         1,
+         "mqtts://"},
         {sender, {"publish", "x.qsd", "--to", "a/b"}, 1, "--broker"},
         {sender, {"status", "--broker", "mqtt://127.0.0.1:1", "--to", "a/#"}, 1, "--to"},
         {sender, {"live", "x", "--broker", "mqtt://x", "--port", "COM1"}, 1, "--port"},
         {sender, {"reset", "--broker", "mqtt://x", "--to", "a/b", "--screen", "3"}, 1, "--screen"},
-        {sender, {"publish", "/nonexistent.qsd", "--broker", "mqtt://x", "--to", "a/b"}, 2,
+        {sender,
+         {"publish", "/nonexistent.qsd", "--broker", "mqtt://x", "--to", "a/b"},
+         2,
          "/nonexistent.qsd"},
     };
     for (const auto& c : cases) {
@@ -281,8 +293,8 @@ TEST(FleetCommandLines, WrongOnesAreRefusedInPlainWords) {
         process.start(c.program, c.arguments);
         ASSERT_TRUE(process.waitForFinished(60000));
         const QString err = QString::fromUtf8(process.readAllStandardError());
-        EXPECT_EQ(process.exitCode(), c.status) << c.arguments.join(' ').toStdString() << ": "
-                                                << err.toStdString();
+        EXPECT_EQ(process.exitCode(), c.status)
+            << c.arguments.join(' ').toStdString() << ": " << err.toStdString();
         EXPECT_TRUE(err.contains(QString::fromUtf8(c.said))) << err.toStdString();
     }
 }

@@ -78,10 +78,8 @@ TEST(ScreenMessage, APlayMessageIsTheProgramBarscreenCliWouldMake) {
     EXPECT_EQ(message->settings.dateFlag, 1);
 
     // What barscreen-cli writes reads back the same.
-    const std::optional<ScreenMessage> again =
-        ReadPlayMessage(WritePlayMessage(QString::fromUtf8("请 A012 号到 3 号窗口"),
-                                         message->settings),
-                        error);
+    const std::optional<ScreenMessage> again = ReadPlayMessage(
+        WritePlayMessage(QString::fromUtf8("请 A012 号到 3 号窗口"), message->settings), error);
     ASSERT_TRUE(again) << error.toStdString();
     EXPECT_EQ(again->gbk, message->gbk);
     EXPECT_EQ(again->settings.delayIndex, 25);
@@ -109,8 +107,8 @@ TEST(ScreenMessage, AWrongMessageIsRefusedByItsField) {
     for (const auto& c : cases) {
         QString error;
         EXPECT_FALSE(ReadPlayMessage(c.json, error)) << c.json;
-        EXPECT_TRUE(error.contains(QString::fromUtf8(c.named))) << c.json << ": "
-                                                                << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.named)))
+            << c.json << ": " << error.toStdString();
     }
     QString error;
     EXPECT_TRUE(ReadPlayMessage(QByteArray(R"({"text":")") + QByteArray(509, 'a') + "\"}", error));

@@ -27,7 +27,8 @@ inline constexpr Named kColourNames[] = {{"yellow", str::kColours[0]},
                                          {"mixed", str::kColours[3]}};
 
 // The position of `value` among `names`, by either name.
-template <std::size_t N> std::optional<int> FindNamed(const Named (&names)[N], const QString& value) {
+template <std::size_t N>
+std::optional<int> FindNamed(const Named (&names)[N], const QString& value) {
     for (std::size_t i = 0; i < N; ++i)
         if (value == QLatin1String(names[i].english) || value == QString::fromUtf8(names[i].name))
             return static_cast<int>(i);

@@ -18,8 +18,7 @@ SimScreen::SimScreen(std::uint16_t port) : m_port(port) {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(BARSCREEN_SIM, {"--headless", "--tcp", "127.0.0.1:" + QString::number(port),
                                     "--log", m_dir.filePath("screen.log")});
-    if (!m_process.waitForStarted() ||
-        !WaitUntilListening(port, std::chrono::seconds(30)))
+    if (!m_process.waitForStarted() || !WaitUntilListening(port, std::chrono::seconds(30)))
         ADD_FAILURE() << "the simulated screen did not listen on " << port;
 }
 
@@ -144,7 +143,8 @@ bool StatusWatcher::WaitUntil(const std::function<bool()>& done, int seconds) {
 QByteArray ListOfPrograms(int count, const QString& text) {
     std::vector<ProgramRecord> programs;
     for (int i = 0; i < count; ++i)
-        programs.push_back(MakeProgram(qUtf8Printable(text), {1, 2}, static_cast<std::uint8_t>(i % 5)));
+        programs.push_back(
+            MakeProgram(qUtf8Printable(text), {1, 2}, static_cast<std::uint8_t>(i % 5)));
     const qsd::Header header{0, 160, count, 0};
     ProgramRecord none{};
     QByteArray bytes;

@@ -36,18 +36,19 @@ bool MakeCertificates(const QTemporaryDir& dir) {
     const auto path = [&](const char* name) { return dir.filePath(name); };
     const QString openssl = Program("openssl");
     const QStringList x509 = {"req", "-x509"};
-    const QStringList key = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                             "-nodes"};
+    const QStringList key = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
     return WriteFile(path("san.ext"), "subjectAltName=IP:127.0.0.1\n") &&
-           RunTool(openssl, x509 + key +
-                                QStringList{"-keyout", path("ca.key"), "-out", path("ca.crt"), "-days", "2",
-                                 "-subj", "/CN=barscreen test authority"}) &&
-           RunTool(openssl, x509 + key +
-                                QStringList{"-keyout", path("other-ca.key"), "-out", path("other-ca.crt"),
-                                 "-days", "2", "-subj", "/CN=another authority"}) &&
+           RunTool(openssl,
+                   x509 + key +
+                       QStringList{"-keyout", path("ca.key"), "-out", path("ca.crt"), "-days", "2",
+                                   "-subj", "/CN=barscreen test authority"}) &&
+           RunTool(openssl,
+                   x509 + key +
+                       QStringList{"-keyout", path("other-ca.key"), "-out", path("other-ca.crt"),
+                                   "-days", "2", "-subj", "/CN=another authority"}) &&
            RunTool(openssl, QStringList{"req"} + key +
-                                QStringList{"-keyout", path("server.key"), "-out", path("server.csr"),
-                                 "-subj", "/CN=127.0.0.1"}) &&
+                                QStringList{"-keyout", path("server.key"), "-out",
+                                            path("server.csr"), "-subj", "/CN=127.0.0.1"}) &&
            RunTool(openssl, {"x509", "-req", "-in", path("server.csr"), "-CA", path("ca.crt"),
                              "-CAkey", path("ca.key"), "-CAcreateserial", "-out",
                              path("server.crt"), "-days", "2", "-extfile", path("san.ext")});
@@ -129,10 +130,9 @@ bool Mosquitto::WriteConfiguration() {
     // Run as root, mosquitto would change to its own user, which cannot read this folder.
     const passwd* user = ::getpwuid(::getuid());
     QByteArray conf = "user " + QByteArray(user ? user->pw_name : "root") + "\n" +
-                      "persistence true\npersistence_location " +
-                      QFile::encodeName(m_dir.path()) + "/\n" +
-                      "log_dest stderr\nlog_type all\n" +
-                      "listener " + QByteArray::number(m_port) + " 127.0.0.1\n";
+                      "persistence true\npersistence_location " + QFile::encodeName(m_dir.path()) +
+                      "/\n" + "log_dest stderr\nlog_type all\n" + "listener " +
+                      QByteArray::number(m_port) + " 127.0.0.1\n";
     const auto shared = [&] {
         QByteArray settings;
         if (m_options.accounts.empty())
