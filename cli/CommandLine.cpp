@@ -22,6 +22,8 @@ const OptionEntry kOptions[] = {
     {{"json"}, nullptr},         {{"program"}, "N"},        {{"dot"}, "pixels"},
     {{"font"}, "file"},          {{"q", "quiet"}, nullptr}, {{"h", "help"}, nullptr},
     {{"v", "version"}, nullptr}, {{"to"}, "targets"},       {{"to-file"}, "file"},
+    {{"broker"}, "url"},         {{"credentials"}, "file"}, {{"ca-file"}, "file"},
+    {{"timeout"}, "seconds"},
 };
 
 struct CommandEntry {
@@ -31,15 +33,18 @@ struct CommandEntry {
 };
 
 const QStringList kProgramOptions = {"screen", "colour", "mode", "speed", "delay", "date"};
+const QStringList kBrokerOptions = {"broker", "to", "credentials", "ca-file", "timeout"};
 
 const CommandEntry kCommands[] = {
     {"send", 1, {"port", "from", "keep-going", "to", "to-file", "json"}},
-    {"live", 1, QStringList{"port"} + kProgramOptions},
-    {"insert", 1, QStringList{"port"} + kProgramOptions},
-    {"reset", 0, {"port", "screen", "width"}},
+    {"live", 1, QStringList{"port"} + kProgramOptions + kBrokerOptions},
+    {"insert", 1, QStringList{"port"} + kProgramOptions + kBrokerOptions},
+    {"reset", 0, QStringList{"port", "screen", "width"} + kBrokerOptions},
     {"convert", 1, QStringList{"o", "force", "width"} + kProgramOptions},
     {"show", 1, {"json"}},
     {"preview", 1, {"o", "program", "dot", "font"}},
+    {"publish", 1, kBrokerOptions},
+    {"status", 0, kBrokerOptions + QStringList{"json"}},
 };
 
 const CommandEntry* FindCommand(const QString& name) {
@@ -65,6 +70,7 @@ std::optional<Invocation> ReadCommandLine(const QStringList& arguments, QCommand
         return wrong(parser.errorText());
     if (parser.isSet("help")) {
         std::fputs(str::kSenderHelp, stdout);
+        std::fputs(str::kSenderFleetHelp, stdout);
         status = kExitDone;
         return std::nullopt;
     }

@@ -2,12 +2,14 @@
 
 #include "cli/Messages.h"
 #include "data/ListFile.h"
-#include "platform/Gbk.h"
+#include "data/ProgramSlots.h"
 #include "platform/MessageText.h"
 #include "res/Strings.h"
+#include "tools/ProgramText.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -19,7 +21,6 @@ constexpr qint64 kMaxListFile =
     static_cast<qint64>(qsd::kHeaderSize + (qsd::kMaxPrograms + 1) * qsd::kRecordSize);
 // More than any text the editor stores, in any form of UTF-8.
 constexpr qint64 kMaxText = 64 * 1024;
-constexpr std::size_t kMaxTextBytes = 509;
 
 // Standard input, up to `limit` bytes; false on a read error.
 bool ReadStdin(qint64 limit, QByteArray& data) {
@@ -63,6 +64,25 @@ int ReadList(const QString& operand, qsd::Header& header, ProgramSlots& programs
     }
 }
 
+int ReadListBytes(const QString& operand, QByteArray& bytes) {
+    if (IsStdin(operand)) {
+        if (!ReadStdin(kMaxListFile, bytes))
+            return StdinFailed();
+    } else {
+        QFile file(operand);
+        if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+            return say::Failure(kExitInput, WithPath(str::kReadFailed, QFile::encodeName(operand)));
+        bytes = file.read(kMaxListFile);
+    }
+    qsd::Header header{};
+    ProgramSlots programs;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (qsd::ReadList(buffer, header, programs) != qsd::Result::Ok)
+        return say::Failure(kExitInput, operand + QStringLiteral(": ") + Text(str::kNotValid));
+    return kExitDone;
+}
+
 int ProgramText(const QString& operand, std::string& gbk) {
     QString text = operand;
     if (IsStdin(operand)) {
@@ -73,24 +93,9 @@ int ProgramText(const QString& operand, std::string& gbk) {
             data.chop(data.endsWith("\r\n") ? 2 : 1);
         text = QString::fromUtf8(data);
     }
-    for (const char32_t c : text.toUcs4()) {
-        if (c == 0xFFFD) // what a byte that is no UTF-8 becomes
-            return say::Failure(kExitInput, Text(str::kSenderNotUtf8));
-        if (c < 0x20 || c == 0x7F)
-            return say::Failure(kExitInput,
-                                QString::asprintf(str::kSenderControlChar, unsigned(c)));
-        if (!gbk::CanEncode(c))
-            return say::Failure(kExitInput,
-                                QString::asprintf(str::kSenderNoGbk,
-                                                  qUtf8Printable(QString::fromUcs4(&c, 1)),
-                                                  unsigned(c)));
-    }
-    gbk = gbk::Encode(text);
-    if (gbk.empty())
-        return say::Failure(kExitInput, Text(str::kSenderNoText));
-    if (gbk.size() > kMaxTextBytes)
-        return say::Failure(kExitInput,
-                            QString::asprintf(str::kSenderTextTooLong, int(gbk.size())));
+    QString error;
+    if (!textconv::ProgramTextBytes(text, gbk, error))
+        return say::Failure(kExitInput, error);
     return kExitDone;
 }
 

@@ -21,6 +21,9 @@ inline bool IsStdin(const QString& operand) {
 // The data file `operand` read into `programs`, as Open reads it.
 int ReadList(const QString& operand, qsd::Header& header, ProgramSlots& programs);
 
+// The bytes of the data file `operand`, checked to be one as Open checks it.
+int ReadListBytes(const QString& operand, QByteArray& bytes);
+
 // The text of a program, `operand` itself or standard input without its line end, as the
 // GBK bytes the screen is sent. A character without a GBK form or a control character is
 // refused by name, a text longer than the editor stores (509 bytes) refused, never cut.

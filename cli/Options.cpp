@@ -4,34 +4,17 @@
 #include "cli/Messages.h"
 #include "data/ProgramSlots.h"
 #include "res/Strings.h"
+#include "tools/ProgramNames.h"
 
 #include <iterator>
 
 namespace options {
 namespace {
 
-// The entry modes and colours by their English names, beside the system's own.
-struct Named {
-    const char* english;
-    const char* name;
-};
-const Named kModeNames[] = {{"left", str::kEntryModes[0]},
-                            {"down", str::kEntryModes[1]},
-                            {"up", str::kEntryModes[2]},
-                            {"direct", str::kEntryModes[3]},
-                            {"flash", str::kEntryModes[4]}};
-const Named kColourNames[] = {{"yellow", str::kColours[0]},
-                              {"green", str::kColours[1]},
-                              {"red", str::kColours[2]},
-                              {"mixed", str::kColours[3]}};
-
-// The position of `value` among `names`, by either name.
-template <std::size_t N> std::optional<int> Find(const Named (&names)[N], const QString& value) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (value == QLatin1String(names[i].english) || value == QString::fromUtf8(names[i].name))
-            return static_cast<int>(i);
-    return std::nullopt;
-}
+using textconv::FindNamed;
+using textconv::kColourNames;
+using textconv::kModeNames;
+using textconv::Named;
 
 std::nullopt_t Wrong(const Invocation& run, const char* option, const QString& why) {
     say::Usage(QString::asprintf(str::kSenderBadValue, option, qUtf8Printable(run.Value(option)),
@@ -73,7 +56,7 @@ std::optional<int> Delay(const Invocation& run) {
 std::optional<int> Colour(const Invocation& run) {
     if (!run.IsSet("colour"))
         return 0;
-    if (std::optional<int> colour = Find(kColourNames, run.Value("colour")))
+    if (std::optional<int> colour = FindNamed(kColourNames, run.Value("colour")))
         return colour;
     return Wrong(run, "colour", Choices(kColourNames));
 }
@@ -81,7 +64,7 @@ std::optional<int> Colour(const Invocation& run) {
 std::optional<int> Mode(const Invocation& run, const char* const (&modes)[5]) {
     if (!run.IsSet("mode"))
         return 0;
-    if (std::optional<int> named = Find(kModeNames, run.Value("mode")))
+    if (std::optional<int> named = FindNamed(kModeNames, run.Value("mode")))
         for (std::size_t i = 0; i < std::size(modes); ++i)
             if (QByteArrayView(modes[i]) == QByteArrayView(kModeNames[*named].name))
                 return static_cast<int>(i);

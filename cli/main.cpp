@@ -30,9 +30,12 @@ int main(int argc, char** argv) {
     if (!run)
         return status;
     const std::pair<const char*, int (*)(const Invocation&)> commands[] = {
-        {"send", RunSend},       {"live", RunLive}, {"insert", RunInsert},   {"reset", RunReset},
-        {"convert", RunConvert}, {"show", RunShow}, {"preview", RunPreview},
+        {"send", RunSend},       {"live", RunLive},          {"insert", RunInsert},
+        {"reset", RunReset},     {"convert", RunConvert},    {"show", RunShow},
+        {"preview", RunPreview}, {"publish", RunOverBroker}, {"status", RunOverBroker},
     };
+    if (run->IsSet("broker"))
+        return RunOverBroker(*run);
     for (const auto& [name, command] : commands)
         if (run->command == QLatin1String(name))
             return command(*run);

@@ -231,4 +231,82 @@ inline constexpr char kShowDelayStill[] = "延时 静止";
 inline constexpr char kShowDateTime[] = "日期时间";
 inline constexpr char kShowColourNumber[] = "颜色%d";
 
+// The fleet over MQTT: the broker, the agents beside the screens, barscreen-cli's commands.
+inline constexpr char kFleetBadBroker[] =
+    "服务器地址 \"%s\" 不对: 要 mqtt://主机[:端口] 或 mqtts://主机[:端口]。";
+inline constexpr char kFleetNoCredentials[] = "不能读账号文件 [%s]!";
+inline constexpr char kFleetCredentialsOpen[] =
+    "账号文件 [%s] 别的用户也能读写, 不用它: 请设为只有主人能读写 (chmod 600)。";
+inline constexpr char kFleetBadCredentials[] = "账号文件 [%s] 不对: 第一行是用户名, 第二行是密码。";
+inline constexpr char kFleetNoCaFile[] = "不能用证书文件 [%s]!";
+inline constexpr char kFleetCaWithoutTls[] = "证书文件只用于 mqtts:// (TLS) 的服务器。";
+inline constexpr char kFleetNoThread[] = "不能启动网络线程。";
+inline constexpr char kFleetRefused[] = "服务器 %s 拒绝连接: %s";
+inline constexpr char kFleetUnreachable[] = "连接服务器 %s 失败: %s";
+inline constexpr char kFleetNoAnswer[] = "没有回答";
+inline constexpr char kFleetNotTaken[] = "服务器没有收下全部消息。";
+inline constexpr char kFleetBadField[] = "消息的 \"%s\" 不对: %s。";
+inline constexpr char kFleetNotJson[] = "消息不是 JSON 对象。";
+inline constexpr char kFleetNeedsText[] = "要一段文字";
+inline constexpr char kFleetNameRule[] = "要 站点/屏名, 不含 + # 和控制字符";
+inline constexpr char kFleetBadTarget[] =
+    "--to 的值 \"%s\" 不对: 要 站点/屏名、站点/+、+/屏名 或 +/+, 几个用逗号分开。";
+inline constexpr char kFleetNeedsOption[] = "缺少选项 --%s (命令 %s)。";
+inline constexpr char kFleetPortAndBroker[] =
+    "--port 和 --screen 不能和 --broker 一起用: 串口和屏号由每个屏的 barscreen-agent 设定。";
+inline constexpr char kFleetNoMatch[] = "没有屏符合 %s。";
+inline constexpr char kFleetNotAll[] = "不是每个屏都在 %d 秒内报告完成。";
+inline constexpr char kFleetTaken[] = "完成";
+inline constexpr char kFleetNoStatus[] = "没有代理程序的消息";
+inline constexpr char kFleetOffline[] = "离线";
+inline constexpr char kFleetNoReport[] = "没有报告";
+inline constexpr char kFleetYes[] = "是";
+inline constexpr char kFleetNo[] = "否";
+inline constexpr char kFleetStatusHeader[] =
+    "屏                       在线 节目表       命令   时间                 结果";
+inline constexpr char kSenderFleetHelp[] = R"(
+通过 MQTT 服务器发送到各地的屏 (每个屏旁边运行 barscreen-agent):
+  publish 文件.qsd --to 屏   发布节目表 (保留消息), 等每个屏报告收到
+  status                 列出每个屏的状态 (--json 输出 JSON)
+  live / insert 文字 --broker ... --to 屏, reset --broker ... --to 屏
+                         直播、插播、复位这些屏
+
+  --broker 地址          mqtt://主机[:端口] (1883), 或 mqtts://主机[:端口] (8883, TLS)
+  --to 屏                站点/屏名, 站点/+, +/屏名 或 +/+, 几个用逗号分开; status 默认 +/+
+  --credentials 文件     账号文件: 第一行用户名, 第二行密码; 只能是主人能读写 (0600)
+  --ca-file 文件         mqtts: 给服务器证书签名的机构的证书 (PEM)
+  --timeout 秒           等屏报告的时间, 0-3600, 默认 30; 0 是不等
+  退出状态 3: 连不上服务器或被拒绝; 4: 有屏没有在时间内报告完成
+)";
+
+// barscreen-agent
+inline constexpr char kAgentHelp[] =
+    R"(用法: barscreen-agent --broker 地址 --name 站点/屏名 --port 串口 [选项]
+在屏旁边运行: 从 MQTT 服务器接收 barscreen/站点/屏名/ 下的 list (节目表)、live、insert、
+reset, 发送到屏, 在 barscreen/站点/屏名/status 报告结果。
+
+选项 (也可以写在 --config 文件里, 一行一个 "选项 = 值"):
+  --broker 地址          mqtt://主机[:端口] (1883), 或 mqtts://主机[:端口] (8883, TLS)
+  --name 站点/屏名       这个屏在机群里的名字
+  --port 串口            COM1-COM8, 设备路径, 或 tcp://主机:端口, rfc2217://主机:端口
+  --screen N             屏号 0-63; 默认用节目表里的屏号
+  --credentials 文件     账号文件: 第一行用户名, 第二行密码; 只能是主人能读写 (0600)
+  --ca-file 文件         mqtts: 给服务器证书签名的机构的证书 (PEM)
+  --state 目录           记下屏上节目表摘要的目录; 默认 $STATE_DIRECTORY,
+                         或 $XDG_STATE_HOME/barscreen (~/.local/state/barscreen)
+  --discovery            向 Home Assistant 通告这个屏 (MQTT discovery)
+  --config 文件          配置文件
+  -h, --help             显示本帮助
+  -v, --version          显示版本
+)";
+inline constexpr char kAgentNoConfig[] = "不能读配置文件 [%s]!";
+inline constexpr char kAgentBadConfigLine[] =
+    "配置文件 %s 第 %d 行不对: 要 \"选项 = 值\", 选项见 --help。";
+inline constexpr char kAgentBadValue[] = "选项 --%s 的值 \"%s\" 不对: %s。";
+inline constexpr char kAgentNeeds[] = "缺少选项 --%s。";
+inline constexpr char kAgentOperand[] = "多余的参数 \"%s\"。";
+inline constexpr char kAgentConnected[] = "%s: 已连接服务器 %s";
+inline constexpr char kAgentStateNotSaved[] = "写状态文件 [%s] 失败!";
+inline constexpr char kAgentRetry[] = "%s: %d 秒后重发节目表";
+
 } // namespace str

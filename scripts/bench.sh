@@ -42,6 +42,9 @@ OUT=docs/benchmarks.md
     echo "|---|---|---|---|---|"
     "$BUILD/bench/bench_flood"
     echo
+    cat bench/fleet.md
+    "$BUILD/bench/bench_fleet"
+    echo
     cat bench/notes.md
 } > "$OUT.tmp"
 mv "$OUT.tmp" "$OUT"

@@ -18,9 +18,11 @@ set(layers
     "platform/widgets|platform/widgets platform res|widgets"
     "app|app tools comm data platform/widgets platform res|widgets"
     "sim|sim comm data platform res|widgets"
-    "cli|cli app/RegSettings.h tools comm data sim platform res"
+    "fleet|fleet tools comm data platform res"
+    "agent|agent fleet tools comm data platform res"
+    "cli|cli app/RegSettings.h fleet tools comm data sim platform res"
 )
-set(project_folders app bench cli comm data platform res sim tests tools)
+set(project_folders agent app bench cli comm data fleet platform res sim tests tools)
 
 set(failures "")
 foreach(layer IN LISTS layers)

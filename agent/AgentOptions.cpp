@@ -1,0 +1,117 @@
+#include "agent/AgentOptions.h"
+
+#include "agent/DigestStore.h"
+#include "agent/Log.h"
+#include "platform/MessageText.h"
+#include "res/Strings.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QHash>
+
+#include <cstdio>
+
+namespace {
+
+// The options a configuration file may hold: all but --config, --help and --version.
+const QStringList kValueOptions = {"broker",      "name",    "port", "screen",
+                                   "credentials", "ca-file", "state"};
+const QStringList kFlags = {"discovery"};
+
+// `name = value` lines; # starts a comment line. False, `error` set, on a line it cannot use.
+bool ReadConfig(const QString& path, QHash<QString, QString>& values, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = WithPath(str::kAgentNoConfig, QFile::encodeName(path));
+        return false;
+    }
+    int number = 0;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        ++number;
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const qsizetype equals = line.indexOf('=');
+        const QString name = line.left(equals).trimmed();
+        if (equals < 0 || !(kValueOptions.contains(name) || kFlags.contains(name))) {
+            error = QString::asprintf(str::kAgentBadConfigLine, qUtf8Printable(path), number);
+            return false;
+        }
+        values.insert(name, line.mid(equals + 1).trimmed());
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<AgentOptions> ReadAgentOptions(const QStringList& arguments, int& status) {
+    status = 1;
+    const auto wrong = [](const QString& text) {
+        agentlog::Say(text);
+        return std::nullopt;
+    };
+    QCommandLineParser parser;
+    for (const QString& name : kValueOptions)
+        parser.addOption(QCommandLineOption(name, {}, name));
+    parser.addOption(QCommandLineOption("config", {}, "file"));
+    parser.addOption(QCommandLineOption("discovery"));
+    parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
+    parser.addOption(QCommandLineOption(QStringList{"v", "version"}));
+    if (!parser.parse(arguments))
+        return wrong(parser.errorText());
+    if (parser.isSet("help") || parser.isSet("version")) {
+        std::fputs(parser.isSet("help") ? str::kAgentHelp
+                                        : "barscreen-agent " BARSCREEN_VERSION "\n",
+                   stdout);
+        status = 0;
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return wrong(QString::asprintf(str::kAgentOperand,
+                                       qUtf8Printable(parser.positionalArguments().first())));
+
+    QHash<QString, QString> values;
+    QString error;
+    if (parser.isSet("config") && !ReadConfig(parser.value("config"), values, error))
+        return wrong(error);
+    for (const QString& name : kValueOptions)
+        if (parser.isSet(name))
+            values.insert(name, parser.value(name));
+    const QString discovery = values.value("discovery").toLower();
+    if (!discovery.isEmpty() && discovery != "true" && discovery != "yes" && discovery != "false" &&
+        discovery != "no")
+        return wrong(QString::asprintf(str::kAgentBadValue, "discovery", qUtf8Printable(discovery),
+                                       "true / false"));
+    for (const char* required : {"broker", "name", "port"})
+        if (values.value(required).isEmpty())
+            return wrong(QString::asprintf(str::kAgentNeeds, required));
+
+    AgentOptions options;
+    options.discovery = parser.isSet("discovery") || discovery == "true" || discovery == "yes";
+    const std::optional<BrokerSettings> broker = MakeBrokerSettings(
+        values.value("broker"), values.value("credentials"), values.value("ca-file"), error);
+    if (!broker)
+        return wrong(error);
+    options.broker = *broker;
+    const std::optional<ScreenName> name = ParseScreenName(values.value("name"));
+    if (!name)
+        return wrong(QString::asprintf(str::kAgentBadValue, "name",
+                                       qUtf8Printable(values.value("name")), str::kFleetNameRule));
+    options.name = *name;
+    const std::optional<PortChoice> port = ParsePortChoice(values.value("port").toStdString());
+    if (!port)
+        return wrong(QString::asprintf(str::kAgentBadValue, "port",
+                                       qUtf8Printable(values.value("port")), str::kSenderBadPort));
+    options.port = *port;
+    if (values.contains("screen")) {
+        bool ok = false;
+        options.screen = values.value("screen").toInt(&ok);
+        if (!ok || options.screen < 0 || options.screen > 63)
+            return wrong(QString::asprintf(
+                str::kAgentBadValue, "screen", qUtf8Printable(values.value("screen")),
+                qUtf8Printable(QString::asprintf(str::kSenderRange, 0, 63))));
+    }
+    options.stateFolder = values.value("state", DigestStore::DefaultFolder());
+    status = 0;
+    return options;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "fleet/ScreenName.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// Home Assistant's MQTT discovery: what an agent publishes, retained, so that its screen shows
+// up there with no configuration: a text entity whose value is played live on the bar, and a
+// sensor of the screen's status (the last result, with the rest as attributes).
+struct DiscoveryConfig {
+    QString topic;
+    QByteArray payload;
+};
+
+inline constexpr char kDiscoveryPrefix[] = "homeassistant";
+
+std::vector<DiscoveryConfig> DiscoveryConfigs(const ScreenName& name);

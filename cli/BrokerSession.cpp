@@ -1,0 +1,149 @@
+#include "cli/BrokerSession.h"
+
+#include "cli/CommandLine.h"
+#include "cli/Messages.h"
+#include "platform/MessageText.h"
+#include "res/Strings.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QUuid>
+
+#include <set>
+
+namespace {
+
+// How long the broker may take to answer a connection, and to take the last publishes.
+constexpr int kConnectSeconds = 10;
+constexpr int kFlushSeconds = 10;
+
+} // namespace
+
+BrokerSession::BrokerSession()
+    : client(QStringLiteral("barscreen-cli/") +
+             QUuid::createUuid().toString(QUuid::WithoutBraces)) {
+    m_syncTopic =
+        QStringLiteral("barscreen/_cli/") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QObject::connect(&client, &MqttClient::MessageArrived, &client,
+                     [this](const QString& topic, const QByteArray& payload, bool retained) {
+                         OnMessage(topic, payload, retained);
+                     });
+}
+
+int BrokerSession::Open(const Invocation& run) {
+    QString error;
+    const std::optional<BrokerSettings> settings = MakeBrokerSettings(
+        run.Value("broker"), run.Value("credentials"), run.Value("ca-file"), error);
+    if (!settings)
+        return say::Failure(ParseBrokerAddress(run.Value("broker")) ? kExitInput : kExitUsage,
+                            error);
+    bool connected = false;
+    bool lost = false;
+    QString refused;
+    const QObject listening; // the three below end with this call
+    QObject::connect(&client, &MqttClient::Connected, &listening, [&] { connected = true; });
+    QObject::connect(&client, &MqttClient::Refused, &listening,
+                     [&](const QString& reason) { refused = reason; });
+    QObject::connect(&client, &MqttClient::Lost, &listening, [&] { lost = true; });
+    if (!client.Start(*settings, error))
+        return say::Failure(kExitInput, error);
+    const QString broker = settings->address.Text();
+    // A script is told at the first failure (nothing listening, a certificate refused)
+    // rather than after the tries an agent would go on with.
+    if (client.LastProblem().isEmpty())
+        WaitUntil([&] { return connected || lost || !refused.isEmpty(); }, kConnectSeconds);
+    if (!refused.isEmpty())
+        return say::Failure(kExitPort, QString::asprintf(str::kFleetRefused, qUtf8Printable(broker),
+                                                         qUtf8Printable(refused)));
+    if (!connected) {
+        const QString problem = client.LastProblem();
+        return say::Failure(
+            kExitPort,
+            QString::asprintf(
+                str::kFleetUnreachable, qUtf8Printable(broker),
+                qUtf8Printable(problem.isEmpty() ? Text(str::kFleetNoAnswer) : problem)));
+    }
+    // The broker sends what it keeps for a subscription before anything published after it:
+    // once a message of our own comes back, every retained status is in.
+    client.Subscribe(QString::fromLatin1(kAllStatusTopics));
+    client.Subscribe(m_syncTopic);
+    client.Publish(m_syncTopic, "sync", false);
+    if (!WaitUntil([this] { return m_synced; }, kConnectSeconds))
+        return say::Failure(
+            kExitPort,
+            QString::asprintf(str::kFleetUnreachable, qUtf8Printable(broker), str::kFleetNoAnswer));
+    return kExitDone;
+}
+
+bool BrokerSession::WaitUntil(const std::function<bool()>& done, int seconds) {
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    // What `done` looks at changes only with what the client tells: each is checked after.
+    const auto check = [&] {
+        if (done())
+            loop.quit();
+    };
+    QObject::connect(&client, &MqttClient::MessageArrived, &loop, check);
+    QObject::connect(&client, &MqttClient::Connected, &loop, check);
+    QObject::connect(&client, &MqttClient::Refused, &loop, check);
+    QObject::connect(&client, &MqttClient::Lost, &loop, check);
+    QObject::connect(&client, &MqttClient::AllAcknowledged, &loop, check);
+    // What came before the connections above is handled before this first check.
+    QMetaObject::invokeMethod(&loop, check, Qt::QueuedConnection);
+    loop.exec();
+    return done();
+}
+
+bool BrokerSession::Close() {
+    const bool flushed = WaitUntil([this] { return client.Unacknowledged() == 0; }, kFlushSeconds);
+    client.Stop();
+    return flushed;
+}
+
+std::vector<ScreenName> BrokerSession::Screens(const std::vector<ScreenPattern>& patterns) const {
+    std::set<QString> names;
+    for (const ScreenPattern& pattern : patterns) {
+        if (pattern.IsOneScreen())
+            names.insert(pattern.Text());
+        for (const auto& [name, status] : statuses)
+            if (pattern.Matches(*ParseScreenName(name)))
+                names.insert(name);
+    }
+    std::vector<ScreenName> screens;
+    for (const QString& name : names)
+        screens.push_back(*ParseScreenName(name));
+    return screens;
+}
+
+void BrokerSession::OnMessage(const QString& topic, const QByteArray& payload, bool retained) {
+    if (topic == m_syncTopic) {
+        m_synced = true;
+        return;
+    }
+    QString leaf;
+    const std::optional<ScreenName> name = ScreenOfTopic(topic, leaf);
+    if (!name || leaf != QLatin1String("status") || payload.isEmpty())
+        return;
+    const std::optional<ScreenStatus> status = ReadScreenStatus(payload);
+    if (!status)
+        return;
+    statuses[name->Text()] = *status;
+    if (!retained && m_synced && onNewStatus)
+        onNewStatus(*name, *status);
+}
+
+std::optional<std::vector<ScreenPattern>> TargetPatterns(const Invocation& run) {
+    const QString value = run.IsSet("to") ? run.Value("to") : QStringLiteral("+/+");
+    std::vector<ScreenPattern> patterns;
+    for (const QString& part : value.split(',')) {
+        const std::optional<ScreenPattern> pattern = ScreenPattern::Parse(part.trimmed());
+        if (!pattern) {
+            say::Usage(QString::asprintf(str::kFleetBadTarget, qUtf8Printable(part)));
+            return std::nullopt;
+        }
+        patterns.push_back(*pattern);
+    }
+    return patterns;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "fleet/MqttClient.h"
+#include "fleet/ScreenName.h"
+#include "fleet/ScreenStatus.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class Invocation;
+
+// barscreen-cli's connection to the fleet's broker (--broker, --credentials, --ca-file),
+// with what it knows of every screen from the status topics.
+class BrokerSession {
+public:
+    BrokerSession();
+
+    // Connects and waits until every screen's retained status is in. The exit status: 0, or
+    // the fault said (1 a wrong option, 2 an unusable file, 3 the broker not reached or
+    // refusing).
+    int Open(const Invocation& run);
+    // Waits, handling what the broker sends, until `done` holds or `seconds` have passed;
+    // true when it holds.
+    bool WaitUntil(const std::function<bool()>& done, int seconds);
+    // Waits (a bounded time) until the broker has every publish, and says goodbye.
+    bool Close();
+
+    // The screens the statuses name that `patterns` match, in order of name; a pattern of one
+    // screen names it even when it has no status.
+    std::vector<ScreenName> Screens(const std::vector<ScreenPattern>& patterns) const;
+
+    MqttClient client;
+    // Each screen's latest status, by name, and the statuses that came while it was open
+    // (not those the broker kept), in order.
+    std::map<QString, ScreenStatus> statuses;
+    std::function<void(const ScreenName&, const ScreenStatus&)> onNewStatus;
+
+private:
+    void OnMessage(const QString& topic, const QByteArray& payload, bool retained);
+
+    QString m_syncTopic;
+    bool m_synced = false;
+};
+
+// --to: SITE/SCREEN, SITE/+, +/SCREEN or +/+, several with commas; +/+ without it. Nothing,
+// the fault said, when one is wrong.
+std::optional<std::vector<ScreenPattern>> TargetPatterns(const Invocation& run);

@@ -1,0 +1,202 @@
+// publish, status, and live, insert and reset with --broker: the fleet's screens through
+// their agents, by way of the broker.
+#include "cli/BrokerSession.h"
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+#include "cli/Inputs.h"
+#include "cli/Messages.h"
+#include "cli/Options.h"
+#include "fleet/ListDigest.h"
+#include "fleet/ScreenMessage.h"
+#include "platform/Gbk.h"
+#include "platform/MessageText.h"
+#include "res/Strings.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <set>
+
+namespace {
+
+constexpr int kDefaultTimeout = 30;
+
+// One line a screen: its name and what came of the command there.
+void Tell(const ScreenName& name, const QString& outcome) {
+    std::printf("%s\t%s\n", qUtf8Printable(name.Text()), qUtf8Printable(outcome));
+}
+
+QString Outcome(const ScreenStatus& status) {
+    if (status.result == QLatin1String(ScreenStatus::kDone))
+        return Text(str::kFleetTaken);
+    QString outcome = status.result;
+    if (!status.message.isEmpty())
+        outcome += ' ' + status.message;
+    if (!status.reason.isEmpty())
+        outcome += ' ' + status.reason;
+    return outcome;
+}
+
+// The screens a command goes to, or the exit status when there are none.
+int Addressed(const Invocation& run, const BrokerSession& session,
+              std::vector<ScreenName>& screens) {
+    const std::optional<std::vector<ScreenPattern>> patterns = TargetPatterns(run);
+    if (!patterns)
+        return kExitUsage;
+    screens = session.Screens(*patterns);
+    if (screens.empty())
+        return say::Failure(
+            kExitScreen,
+            QString::asprintf(str::kFleetNoMatch,
+                              qUtf8Printable(run.IsSet("to") ? run.Value("to") : "+/+")));
+    return kExitDone;
+}
+
+int RunPublish(const Invocation& run, int timeout) {
+    QByteArray list;
+    if (const int status = inputs::ReadListBytes(run.operands[0], list))
+        return status;
+    if (!run.IsSet("to"))
+        return say::Usage(QString::asprintf(str::kFleetNeedsOption, "to", "publish"));
+    BrokerSession session;
+    if (const int status = session.Open(run))
+        return status;
+    std::vector<ScreenName> screens;
+    if (const int status = Addressed(run, session, screens))
+        return status;
+
+    // Retained, so that a screen whose agent is away gets it when it is back.
+    const QString digest = ListDigest(list);
+    for (const ScreenName& name : screens)
+        session.client.Publish(name.Topic("list"), list, true);
+    const auto holds = [&](const ScreenName& name) {
+        const auto it = session.statuses.find(name.Text());
+        return it != session.statuses.end() && it->second.digest == digest;
+    };
+    const auto all = [&] { return std::all_of(screens.begin(), screens.end(), holds); };
+    if (timeout > 0)
+        session.WaitUntil(all, timeout);
+    if (!session.Close())
+        return say::Failure(kExitPort, Text(str::kFleetNotTaken));
+    if (timeout == 0)
+        return kExitDone;
+    for (const ScreenName& name : screens) {
+        const auto it = session.statuses.find(name.Text());
+        Tell(name, holds(name)                                   ? Text(str::kFleetTaken)
+                   : it == session.statuses.end()                ? Text(str::kFleetNoStatus)
+                   : !it->second.online                          ? Text(str::kFleetOffline)
+                   : it->second.command == QLatin1String("list") ? Outcome(it->second)
+                                                                 : Text(str::kFleetNoReport));
+    }
+    return all() ? kExitDone
+                 : say::Failure(kExitScreen, QString::asprintf(str::kFleetNotAll, timeout));
+}
+
+// live, insert and reset: a message to each addressed screen, and the result each reports.
+int RunImmediate(const Invocation& run, int timeout) {
+    QByteArray message;
+    if (run.command == QLatin1String("reset")) {
+        const std::optional<int> width = options::WidthChars(run);
+        if (!width)
+            return kExitUsage;
+        message = WriteResetMessage(*width);
+    } else {
+        const std::optional<options::ProgramChoices> choices =
+            options::Program(run, str::kEntryModes);
+        if (!choices)
+            return kExitUsage;
+        std::string gbk;
+        if (const int status = inputs::ProgramText(run.operands[0], gbk))
+            return status;
+        message = WritePlayMessage(gbk::Decode(gbk),
+                                   options::Settings(*choices, options::kDefaultWidthChars));
+    }
+    BrokerSession session;
+    if (const int status = session.Open(run))
+        return status;
+    std::vector<ScreenName> screens;
+    if (const int status = Addressed(run, session, screens))
+        return status;
+
+    std::map<QString, ScreenStatus> reported;
+    session.onNewStatus = [&](const ScreenName& name, const ScreenStatus& status) {
+        if (status.command == run.command)
+            reported[name.Text()] = status;
+    };
+    const QByteArray topicLeaf = run.command.toLatin1();
+    for (const ScreenName& name : screens)
+        session.client.Publish(name.Topic(topicLeaf.constData()), message, false);
+    const auto all = [&] { return reported.size() >= screens.size(); };
+    if (timeout > 0)
+        session.WaitUntil(all, timeout);
+    if (!session.Close())
+        return say::Failure(kExitPort, Text(str::kFleetNotTaken));
+    if (timeout == 0)
+        return kExitDone;
+    bool done = true;
+    for (const ScreenName& name : screens) {
+        const auto it = reported.find(name.Text());
+        done = done && it != reported.end() && it->second.result == ScreenStatus::kDone;
+        Tell(name, it == reported.end() ? Text(str::kFleetNoReport) : Outcome(it->second));
+    }
+    return done ? kExitDone
+                : say::Failure(kExitScreen, QString::asprintf(str::kFleetNotAll, timeout));
+}
+
+int RunStatus(const Invocation& run) {
+    const std::optional<std::vector<ScreenPattern>> patterns = TargetPatterns(run);
+    if (!patterns)
+        return kExitUsage;
+    BrokerSession session;
+    if (const int status = session.Open(run))
+        return status;
+    session.Close();
+    std::vector<ScreenName> screens;
+    for (const ScreenName& name : session.Screens(*patterns))
+        if (session.statuses.count(name.Text()))
+            screens.push_back(name);
+
+    if (run.IsSet("json")) {
+        QJsonArray all;
+        for (const ScreenName& name : screens) {
+            QJsonObject status =
+                QJsonDocument::fromJson(session.statuses[name.Text()].ToJson()).object();
+            status["name"] = name.Text();
+            all.append(status);
+        }
+        std::fputs(QJsonDocument(all).toJson(QJsonDocument::Indented).constData(), stdout);
+        return kExitDone;
+    }
+    std::printf("%s\n", str::kFleetStatusHeader);
+    for (const ScreenName& name : screens) {
+        const ScreenStatus& s = session.statuses[name.Text()];
+        std::printf("%-24s %-4s %-12s %-6s %-20s %s\n", qUtf8Printable(name.Text()),
+                    s.online ? str::kFleetYes : str::kFleetNo,
+                    s.digest.isEmpty() ? "-" : qUtf8Printable(s.digest.left(12)),
+                    s.command.isEmpty() ? "-" : qUtf8Printable(s.command),
+                    s.time.isEmpty() ? "-" : qUtf8Printable(s.time),
+                    s.command.isEmpty() ? "" : qUtf8Printable(Outcome(s)));
+    }
+    return kExitDone;
+}
+
+} // namespace
+
+int RunOverBroker(const Invocation& run) {
+    if (!run.IsSet("broker"))
+        return say::Usage(
+            QString::asprintf(str::kFleetNeedsOption, "broker", qUtf8Printable(run.command)));
+    // The line and the screen number are the agent's to know.
+    if (run.IsSet("port") || run.IsSet("screen"))
+        return say::Usage(Text(str::kFleetPortAndBroker));
+    const std::optional<int> timeout = options::Number(run, "timeout", 0, 3600, kDefaultTimeout);
+    if (!timeout)
+        return kExitUsage;
+    if (run.command == QLatin1String("publish"))
+        return RunPublish(run, *timeout);
+    if (run.command == QLatin1String("status"))
+        return RunStatus(run);
+    return RunImmediate(run, *timeout);
+}

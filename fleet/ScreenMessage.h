@@ -1,0 +1,31 @@
+#pragma once
+
+#include "tools/TextConvert.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+// What the live, insert and reset topics carry, as JSON objects:
+//   live, insert: {"text": "…", "colour": "red", "mode": "direct", "speed": 5,
+//                  "delay": 3 | "still", "date": true}   (all but the text may be left out)
+//   reset:        {"width": 8}                             (characters; may be left out)
+// Colours and modes by their English or Chinese names, as barscreen-cli takes them.
+struct ScreenMessage {
+    static constexpr int kDefaultWidthChars = 8;
+
+    std::string gbk;                    // the text as the screen is sent it
+    textconv::ConvertSettings settings; // its attributes; the width for a reset
+};
+
+// The message of a live or insert topic; nothing, `error` in the system's words, when it is
+// no such object or a value is wrong.
+std::optional<ScreenMessage> ReadPlayMessage(const QByteArray& json, QString& error);
+// The message of the reset topic; an empty payload is a reset at the default width.
+std::optional<ScreenMessage> ReadResetMessage(const QByteArray& json, QString& error);
+
+// The payload for a play message: `text` in UTF-8 with the attributes by their English names.
+QByteArray WritePlayMessage(const QString& text, const textconv::ConvertSettings& settings);
+QByteArray WriteResetMessage(int widthChars);

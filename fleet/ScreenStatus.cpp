@@ -1,0 +1,42 @@
+#include "fleet/ScreenStatus.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+QByteArray ScreenStatus::ToJson() const {
+    QJsonObject object{{"online", online}, {"digest", digest}};
+    if (!command.isEmpty()) {
+        QJsonArray programs;
+        for (const int n : failed)
+            programs.append(n);
+        object["command"] = command;
+        object["result"] = result;
+        object["message"] = message;
+        object["reason"] = reason;
+        object["failed"] = programs;
+        object["time"] = time;
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<ScreenStatus> ReadScreenStatus(const QByteArray& json) {
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject o = document.object();
+    ScreenStatus status;
+    status.online = o.value("online").toBool();
+    status.digest = o.value("digest").toString();
+    status.command = o.value("command").toString();
+    status.result = o.value("result").toString();
+    status.message = o.value("message").toString();
+    status.reason = o.value("reason").toString();
+    for (const QJsonValue n : o.value("failed").toArray())
+        status.failed.push_back(n.toInt());
+    status.time = o.value("time").toString();
+    return status;
+}
+
+QByteArray OfflineStatus() {
+    return ScreenStatus{}.ToJson();
+}

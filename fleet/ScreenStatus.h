@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// What an agent says of its screen on barscreen/SITE/SCREEN/status, retained, as JSON:
+//   {"online": true, "digest": "…", "command": "list", "result": "done", "message": "…",
+//    "reason": "…", "failed": [5], "time": "2026-12-19T10:00:00Z"}
+// and, as its will, {"online": false}: the broker says so when the agent is lost.
+struct ScreenStatus {
+    // What the last command came to.
+    static constexpr char kDone[] = "done";
+    static constexpr char kFailed[] = "failed";           // the screen did not take it
+    static constexpr char kUnreachable[] = "unreachable"; // its port would not open
+    static constexpr char kRefused[] = "refused";         // the message itself is unusable
+
+    bool online = false;
+    QString digest;  // of the list the screen holds; empty: none known
+    QString command; // list, live, insert or reset; empty: nothing done yet
+    QString result;
+    QString message;         // the system's words for a failure
+    QString reason;          // and the control's
+    std::vector<int> failed; // the failed programs by the numbers the list shows
+    QString time;            // of the result, ISO 8601 in UTC
+
+    QByteArray ToJson() const;
+};
+
+// Nothing for a payload that is no such object.
+std::optional<ScreenStatus> ReadScreenStatus(const QByteArray& json);
+
+// The will: the status of a screen whose agent is gone.
+QByteArray OfflineStatus();

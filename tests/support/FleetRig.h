@@ -1,0 +1,89 @@
+#pragma once
+
+#include "fleet/MqttClient.h"
+#include "fleet/ScreenStatus.h"
+#include "support/Mosquitto.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+
+// The pieces of a fleet on this machine: simulated screens offering their line on TCP,
+// agents beside them, and a watcher of the screens' status topics. Each ends with its object.
+
+// barscreen-sim, headless, on a loopback TCP port; its log counts what it applied.
+class SimScreen {
+public:
+    explicit SimScreen(std::uint16_t port);
+    ~SimScreen();
+    SimScreen(const SimScreen&) = delete;
+    SimScreen& operator=(const SimScreen&) = delete;
+
+    // tcp://127.0.0.1:PORT, for an agent's --port.
+    QString Address() const;
+    // Lists the screen took: each ends with a reset.
+    int ListsApplied() const;
+    // Frames of `command` the screen applied.
+    int Applied(const char* command) const;
+    qint64 Pid() const { return m_process.processId(); }
+
+private:
+    std::uint16_t m_port;
+    QTemporaryDir m_dir;
+    QProcess m_process;
+};
+
+// barscreen-agent with a state folder and a settings folder of its own.
+class AgentProcess {
+public:
+    explicit AgentProcess(QStringList arguments);
+    ~AgentProcess();
+    AgentProcess(const AgentProcess&) = delete;
+    AgentProcess& operator=(const AgentProcess&) = delete;
+
+    void Start();
+    // Stopped as systemd stops it, or killed as a power cut would.
+    void Stop();
+    void Kill();
+    // Waits for its end; its exit status, -1 when it did not end in time.
+    int WaitForExit(int seconds);
+    QString Log() const;
+    qint64 Pid() const { return m_process.processId(); }
+
+private:
+    QStringList m_arguments;
+    QTemporaryDir m_home;
+    QProcess m_process;
+};
+
+// Every screen's status as its agent publishes it, seen by a client of the test's own.
+class StatusWatcher {
+public:
+    StatusWatcher(const std::string& broker, const QString& credentials = {});
+    ~StatusWatcher();
+
+    // Handles what the broker sends until `done` holds, or `seconds` pass; true when it holds.
+    bool WaitUntil(const std::function<bool()>& done, int seconds);
+    // The latest status of each screen by name (SITE/SCREEN).
+    std::map<QString, ScreenStatus> statuses;
+    // Every other topic's latest payload.
+    std::map<QString, QByteArray> others;
+    void Subscribe(const QString& topic) { m_client.Subscribe(topic); }
+    MqttClient& Client() { return m_client; }
+
+private:
+    MqttClient m_client;
+};
+
+// The bytes of a data file of `count` programs with `text`.
+QByteArray ListOfPrograms(int count, const QString& text);
+// Written to `path`.
+QString WriteList(const QString& path, const QByteArray& bytes);

@@ -1,0 +1,302 @@
+// The fleet end to end: a broker of the test's own, simulated screens on TCP, an agent beside
+// each, and barscreen-cli publishing to them.
+#include "fleet/ListDigest.h"
+#include "support/CliRun.h"
+#include "support/FleetRig.h"
+#include "support/Loopback.h"
+#include "support/Mosquitto.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Generous bounds: a sanitizer build on a busy machine is many times slower than needed.
+constexpr int kWait = 120;
+
+QStringList AgentArguments(const std::string& broker, const QString& name, const QString& port,
+                           QStringList more = {}) {
+    return QStringList{"--broker", QString::fromStdString(broker), "--name", name, "--port", port} +
+           more;
+}
+
+class Fleet : public ::testing::Test {
+protected:
+    QStringList Cli(const std::string& broker, QStringList arguments) const {
+        return arguments + QStringList{"--broker", QString::fromStdString(broker)};
+    }
+    bool AllOnline(const StatusWatcher& watcher, const std::vector<QString>& names) const {
+        for (const QString& name : names) {
+            const auto it = watcher.statuses.find(name);
+            if (it == watcher.statuses.end() || !it->second.online)
+                return false;
+        }
+        return true;
+    }
+    bool AllHold(const StatusWatcher& watcher, const std::vector<QString>& names,
+                 const QString& digest) const {
+        for (const QString& name : names) {
+            const auto it = watcher.statuses.find(name);
+            if (it == watcher.statuses.end() || it->second.digest != digest)
+                return false;
+        }
+        return true;
+    }
+
+    QTemporaryDir dir;
+    CliRunner cli{BARSCREEN_CLI};
+};
+
+TEST_F(Fleet, TwentyScreensTakeEachListOnceThoughTheBrokerRestartsMidWay) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    std::vector<std::unique_ptr<SimScreen>> screens;
+    std::vector<std::unique_ptr<AgentProcess>> agents;
+    std::vector<QString> names;
+    for (int i = 0; i < 20; ++i) {
+        screens.push_back(std::make_unique<SimScreen>(FreeLoopbackPort()));
+        names.push_back(QStringLiteral("site%1/screen%2").arg(i % 4).arg(i));
+        agents.push_back(std::make_unique<AgentProcess>(
+            AgentArguments(broker.Address(), names.back(), screens.back()->Address())));
+    }
+    StatusWatcher watcher(broker.Address());
+    ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, names); }, kWait));
+
+    const QByteArray first = ListOfPrograms(1, "第一个节目表");
+    const CliResult published =
+        cli.Run(Cli(broker.Address(), {"publish", WriteList(dir.filePath("first.qsd"), first),
+                                       "--to", "+/+", "--timeout", QString::number(kWait)}));
+    EXPECT_EQ(published.status, 0) << published.err.toStdString();
+    EXPECT_EQ(published.out.count("\t"), 20) << published.out.toStdString();
+    for (const auto& screen : screens)
+        EXPECT_EQ(screen->ListsApplied(), 1);
+
+    // The second list is still on its way to the screens when the broker goes down; the
+    // agents reconnect and are handed both lists again, retained.
+    const QByteArray second = ListOfPrograms(1, "第二个节目表");
+    const CliResult queued =
+        cli.Run(Cli(broker.Address(), {"publish", WriteList(dir.filePath("second.qsd"), second),
+                                       "--to", "site0/+,+/+", "--timeout", "0"}));
+    EXPECT_EQ(queued.status, 0) << queued.err.toStdString();
+    broker.Stop();
+    ASSERT_TRUE(broker.Start()) << broker.Log();
+    ASSERT_TRUE(
+        watcher.WaitUntil([&] { return AllHold(watcher, names, ListDigest(second)); }, kWait));
+    // A list applied after the agents have had it again: each was applied once.
+    const QByteArray third = ListOfPrograms(1, "第三个节目表");
+    const CliResult last =
+        cli.Run(Cli(broker.Address(), {"publish", WriteList(dir.filePath("third.qsd"), third),
+                                       "--to", "+/+", "--timeout", QString::number(kWait)}));
+    EXPECT_EQ(last.status, 0) << last.err.toStdString();
+    for (const auto& screen : screens) {
+        EXPECT_EQ(screen->ListsApplied(), 3);
+        EXPECT_EQ(screen->Applied("SendProgram"), 3);
+    }
+}
+
+TEST_F(Fleet, AnAgentLostOrRestartedDoesNotSendTheListAgain) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    SimScreen screen(FreeLoopbackPort());
+    const QString name = "shop1/window";
+    AgentProcess agent(AgentArguments(broker.Address(), name, screen.Address(), {"--discovery"}));
+    StatusWatcher watcher(broker.Address());
+    watcher.Subscribe("homeassistant/#");
+    ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {name}); }, kWait));
+
+    const QByteArray list = ListOfPrograms(1, "只发一次");
+    const QString path = WriteList(dir.filePath("list.qsd"), list);
+    const CliResult published =
+        cli.Run(Cli(broker.Address(), {"publish", path, "--to", name, "--timeout", "120"}));
+    ASSERT_EQ(published.status, 0) << published.err.toStdString();
+    EXPECT_EQ(published.out, "shop1/window\t完成\n");
+
+    // Killed, its will says so; started again, it finds the list it applied in its state.
+    agent.Kill();
+    ASSERT_TRUE(watcher.WaitUntil([&] { return !watcher.statuses[name].online; }, kWait));
+    EXPECT_EQ(watcher.statuses[name].digest, "");
+    agent.Start();
+    ASSERT_TRUE(watcher.WaitUntil([&] { return watcher.statuses[name].online; }, kWait));
+    EXPECT_EQ(watcher.statuses[name].digest, ListDigest(list));
+    // Messages are taken in order: once the live message is played, the retained list is done.
+    const CliResult live = cli.Run(Cli(broker.Address(), {"live", "欢迎光临", "--to", name,
+                                                          "--colour", "red", "--timeout", "120"}));
+    EXPECT_EQ(live.status, 0) << live.err.toStdString();
+    EXPECT_EQ(screen.Applied("LivePlay"), 1);
+    EXPECT_EQ(screen.ListsApplied(), 1);
+
+    // The same list published again changes nothing on the screen either.
+    const CliResult again =
+        cli.Run(Cli(broker.Address(), {"publish", path, "--to", "shop1/+", "--timeout", "120"}));
+    EXPECT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_EQ(screen.Applied("SendProgram"), 1);
+
+    // Home Assistant finds a text entity that plays live and a sensor of the status.
+    const QJsonObject text =
+        QJsonDocument::fromJson(
+            watcher.others["homeassistant/text/barscreen_shop1_window/live/config"])
+            .object();
+    EXPECT_EQ(text["command_topic"].toString(), "barscreen/shop1/window/live");
+    const QJsonObject sensor =
+        QJsonDocument::fromJson(
+            watcher.others["homeassistant/sensor/barscreen_shop1_window/status/config"])
+            .object();
+    EXPECT_EQ(sensor["state_topic"].toString(), "barscreen/shop1/window/status");
+
+    // Stopped as a service is stopped, it says goodbye itself.
+    agent.Stop();
+    EXPECT_TRUE(watcher.WaitUntil([&] { return !watcher.statuses[name].online; }, kWait));
+    const CliResult status = cli.Run(Cli(broker.Address(), {"status", "--json"}));
+    EXPECT_EQ(status.status, 0);
+    EXPECT_TRUE(status.out.contains(R"("online": false)")) << status.out.toStdString();
+}
+
+TEST_F(Fleet, AScreenDownWhenTheListComesGetsItOnceItAnswers) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    const std::uint16_t port = FreeLoopbackPort();
+    const QString name = "shop2/door";
+    AgentProcess agent(
+        AgentArguments(broker.Address(), name, "tcp://127.0.0.1:" + QString::number(port)));
+    StatusWatcher watcher(broker.Address());
+    ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {name}); }, kWait));
+
+    const QByteArray list = ListOfPrograms(1, "屏回来了");
+    const CliResult published =
+        cli.Run(Cli(broker.Address(), {"publish", WriteList(dir.filePath("list.qsd"), list), "--to",
+                                       name, "--timeout", "3"}));
+    EXPECT_EQ(published.status, 4);
+    EXPECT_TRUE(published.out.startsWith("shop2/door\tunreachable")) << published.out.toStdString();
+
+    SimScreen screen(port);
+    ASSERT_TRUE(
+        watcher.WaitUntil([&] { return watcher.statuses[name].digest == ListDigest(list); }, kWait))
+        << agent.Log().toStdString();
+    EXPECT_EQ(screen.ListsApplied(), 1);
+    EXPECT_EQ(watcher.statuses[name].result, "done");
+}
+
+TEST_F(Fleet, OnlyAnAccountWithItsPasswordGetsIn) {
+    QFile acl(BARSCREEN_SAMPLE_ACL);
+    ASSERT_TRUE(acl.open(QIODevice::ReadOnly));
+    const Mosquitto::Account desk{"fleet", "desk-secret"};
+    const Mosquitto::Account window{"shop1-window", "window-secret"};
+    Mosquitto broker({{desk, window}, acl.readAll().toStdString(), false});
+    ASSERT_TRUE(broker.Running());
+    const QString deskFile = broker.CredentialsFile(desk);
+
+    const CliResult anonymous = cli.Run(Cli(broker.Address(), {"status"}));
+    EXPECT_EQ(anonymous.status, 3);
+    EXPECT_TRUE(anonymous.err.contains("拒绝连接")) << anonymous.err.toStdString();
+    const CliResult wrong = cli.Run(Cli(
+        broker.Address(), {"status", "--credentials", broker.CredentialsFile({"fleet", "guess"})}));
+    EXPECT_EQ(wrong.status, 3);
+
+    // A password others may read is not used at all.
+    QFile::setPermissions(deskFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                        QFileDevice::ReadOther);
+    const CliResult open = cli.Run(Cli(broker.Address(), {"status", "--credentials", deskFile}));
+    EXPECT_EQ(open.status, 2);
+    EXPECT_TRUE(open.err.contains("chmod 600")) << open.err.toStdString();
+    QFile::setPermissions(deskFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    SimScreen screen(FreeLoopbackPort());
+    AgentProcess agent(AgentArguments(broker.Address(), "shop1/window", screen.Address(),
+                                      {"--credentials", broker.CredentialsFile(window)}));
+    const CliResult published =
+        cli.Run(Cli(broker.Address(),
+                    {"publish", WriteList(dir.filePath("list.qsd"), ListOfPrograms(1, "有账号")),
+                     "--to", "shop1/window", "--credentials", deskFile, "--timeout", "120"}));
+    EXPECT_EQ(published.status, 0) << published.err.toStdString() << agent.Log().toStdString();
+    EXPECT_EQ(screen.ListsApplied(), 1);
+
+    // The agent's account may not publish lists, not even to its own screen: the broker drops
+    // it. A live message from the desk after it shows the agent has had all there was.
+    StatusWatcher own(broker.Address(), broker.CredentialsFile(window));
+    own.Client().Publish("barscreen/shop1/window/list", ListOfPrograms(1, "自己发"), true);
+    ASSERT_TRUE(own.WaitUntil([&] { return own.Client().Unacknowledged() == 0; }, kWait));
+    const CliResult live =
+        cli.Run(Cli(broker.Address(),
+                    {"live", "只有服务台能发", "--to", "shop1/window", "--credentials", deskFile}));
+    EXPECT_EQ(live.status, 0) << live.err.toStdString();
+    EXPECT_EQ(screen.Applied("LivePlay"), 1);
+    EXPECT_EQ(screen.ListsApplied(), 1);
+
+    // An agent whose password the broker refuses stops, saying why.
+    AgentProcess refused(
+        AgentArguments(broker.Address(), "shop2/door", screen.Address(),
+                       {"--credentials", broker.CredentialsFile({"shop2-door", "guess"})}));
+    EXPECT_EQ(refused.WaitForExit(kWait), 3);
+    EXPECT_TRUE(refused.Log().contains("拒绝连接")) << refused.Log().toStdString();
+}
+
+TEST_F(Fleet, ListsGoOverTlsToABrokerTheAuthorityVouchesFor) {
+    Mosquitto broker({{}, {}, true});
+    ASSERT_TRUE(broker.Running());
+    SimScreen screen(FreeLoopbackPort());
+    AgentProcess agent(AgentArguments(broker.TlsAddress(), "shop3/till", screen.Address(),
+                                      {"--ca-file", broker.CaFile()}));
+    const QString path = WriteList(dir.filePath("list.qsd"), ListOfPrograms(1, "加密"));
+    const CliResult published =
+        cli.Run(Cli(broker.TlsAddress(), {"publish", path, "--to", "shop3/till", "--ca-file",
+                                          broker.CaFile(), "--timeout", "120"}));
+    EXPECT_EQ(published.status, 0) << published.err.toStdString() << agent.Log().toStdString();
+    EXPECT_EQ(screen.ListsApplied(), 1);
+
+    const CliResult stranger =
+        cli.Run(Cli(broker.TlsAddress(), {"status", "--ca-file", broker.OtherCaFile()}));
+    EXPECT_EQ(stranger.status, 3);
+    const CliResult plain = cli.Run(Cli(broker.TlsAddress(), {"status"}));
+    EXPECT_EQ(plain.status, 3);
+}
+
+TEST(FleetCommandLines, WrongOnesAreRefusedInPlainWords) {
+    QTemporaryDir dir;
+    QFile config(dir.filePath("agent.conf"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("broker = mqtt://127.0.0.1:1\npassword = secret\n");
+    config.close();
+    const QString agent = BARSCREEN_AGENT;
+    const QString sender = BARSCREEN_CLI;
+    const struct {
+        QString program;
+        QStringList arguments;
+        int status;
+        const char* said;
+    } cases[] = {
+        {agent, {"--name", "a/b", "--port", "COM1"}, 1, "--broker"},
+        {agent, {"--broker", "http://x", "--name", "a/b", "--port", "COM1"}, 1, "mqtt://"},
+        {agent, {"--broker", "mqtt://x", "--name", "a/+", "--port", "COM1"}, 1, "站点/屏名"},
+        {agent, {"--broker", "mqtt://x", "--name", "a", "--port", "COM1"}, 1, "站点/屏名"},
+        {agent, {"--config", config.fileName(), "--name", "a/b", "--port", "COM1"}, 1, "第 2 行"},
+        {agent,
+         {"--broker", "mqtt://x", "--name", "a/b", "--port", "COM1", "--ca-file", "/x"},
+         1,
+         "mqtts://"},
+        {sender, {"publish", "x.qsd", "--to", "a/b"}, 1, "--broker"},
+        {sender, {"status", "--broker", "mqtt://127.0.0.1:1", "--to", "a/#"}, 1, "--to"},
+        {sender, {"live", "x", "--broker", "mqtt://x", "--port", "COM1"}, 1, "--port"},
+        {sender, {"reset", "--broker", "mqtt://x", "--to", "a/b", "--screen", "3"}, 1, "--screen"},
+        {sender,
+         {"publish", "/nonexistent.qsd", "--broker", "mqtt://x", "--to", "a/b"},
+         2,
+         "/nonexistent.qsd"},
+    };
+    for (const auto& c : cases) {
+        QProcess process;
+        process.start(c.program, c.arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), c.status)
+            << c.arguments.join(' ').toStdString() << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromUtf8(c.said))) << err.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#include "tools/ProgramText.h"
+
+#include "platform/Gbk.h"
+#include "platform/MessageText.h"
+#include "res/Strings.h"
+
+namespace textconv {
+namespace {
+
+constexpr std::size_t kMaxTextBytes = 509;
+
+} // namespace
+
+bool ProgramTextBytes(const QString& text, std::string& gbk, QString& error) {
+    for (const char32_t c : text.toUcs4()) {
+        if (c == 0xFFFD) // what a byte that is no UTF-8 becomes
+            error = Text(str::kSenderNotUtf8);
+        else if (c < 0x20 || c == 0x7F)
+            error = QString::asprintf(str::kSenderControlChar, unsigned(c));
+        else if (!gbk::CanEncode(c))
+            error = QString::asprintf(str::kSenderNoGbk, qUtf8Printable(QString::fromUcs4(&c, 1)),
+                                      unsigned(c));
+        if (!error.isEmpty())
+            return false;
+    }
+    gbk = gbk::Encode(text);
+    if (gbk.empty())
+        error = Text(str::kSenderNoText);
+    else if (gbk.size() > kMaxTextBytes)
+        error = QString::asprintf(str::kSenderTextTooLong, int(gbk.size()));
+    return error.isEmpty();
+}
+
+} // namespace textconv

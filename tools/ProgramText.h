@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace textconv {
+
+// The GBK bytes the screen is sent for the text of one program. A character without a GBK
+// form, a control character or a byte that was no UTF-8 is refused by name, an empty text and
+// one longer than the editor stores (509 bytes) refused, never cut: false, `error` in the
+// system's words.
+bool ProgramTextBytes(const QString& text, std::string& gbk, QString& error);
+
+} // namespace textconv
