@@ -1,10 +1,9 @@
 #include "comm/LineTransport.h"
 
 #include "comm/MessageFormat.h"
+#include "comm/NetworkLineLoader.h"
 #include "comm/NetworkPort.h"
-#include "comm/Rfc2217Line.h"
 #include "comm/SerialLine.h"
-#include "comm/TcpLine.h"
 #include "res/Strings.h"
 
 std::unique_ptr<ILineTransport> OpenLine(const std::string& device, const std::string& portName,
@@ -16,10 +15,13 @@ std::unique_ptr<ILineTransport> OpenLine(const std::string& device, const std::s
         error = FormatMessage(str::kBadNetworkPort, device.c_str(), portName.c_str());
         return nullptr;
     }
-    std::unique_ptr<TcpLine> line = address->protocol == NetworkPort::Protocol::Rfc2217
-                                        ? std::make_unique<Rfc2217Line>(*address)
-                                        : std::make_unique<TcpLine>(*address);
-    if (!line->Open(baud, error))
+    const QString module = NetworkLineModulePath();
+    std::string reason;
+    const NetworkLineEntry open = LoadNetworkLineModule(module, reason);
+    if (!open) {
+        error = FormatMessage(str::kNetworkModuleMissing, portName.c_str(),
+                              module.toStdString().c_str(), reason.c_str());
         return nullptr;
-    return line;
+    }
+    return std::unique_ptr<ILineTransport>(open(*address, baud, error));
 }
