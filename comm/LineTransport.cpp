@@ -15,13 +15,11 @@ std::unique_ptr<ILineTransport> OpenLine(const std::string& device, const std::s
         error = FormatMessage(str::kBadNetworkPort, device.c_str(), portName.c_str());
         return nullptr;
     }
-    const QString module = NetworkLineModulePath();
     std::string reason;
-    const NetworkLineEntry open = LoadNetworkLineModule(module, reason);
-    if (!open) {
-        error = FormatMessage(str::kNetworkModuleMissing, portName.c_str(),
-                              module.toStdString().c_str(), reason.c_str());
+    const NetworkLineEntry openLine = LoadNetworkLineModule(NetworkLineModulePath(), reason);
+    if (!openLine) {
+        error = FormatMessage(str::kNetworkModuleMissing, portName.c_str(), reason.c_str());
         return nullptr;
     }
-    return std::unique_ptr<ILineTransport>(open(*address, baud, error));
+    return std::unique_ptr<ILineTransport>(openLine(*address, baud, error));
 }

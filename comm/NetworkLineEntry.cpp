@@ -5,8 +5,8 @@
 
 #include <memory>
 
-extern "C" ILineTransport*
-BarscreenOpenNetworkLine(const NetworkPort& address, std::int32_t baud, std::string& error) {
+extern "C" ILineTransport* BarscreenOpenNetworkLine(const NetworkPort& address, std::int32_t baud,
+                                                    std::string& error) {
     std::unique_ptr<TcpLine> line = address.protocol == NetworkPort::Protocol::Rfc2217
                                         ? std::make_unique<Rfc2217Line>(address)
                                         : std::make_unique<TcpLine>(address);

@@ -1,5 +1,6 @@
 #include "comm/NetworkLineLoader.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 
@@ -7,7 +8,8 @@ QString NetworkLineModulePath() {
     // /proc/self/exe rather than the application object: the loader serves programs and
     // tests that have none.
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    return QFileInfo(program).absolutePath() + QStringLiteral("/" BARSCREEN_NETLINE_RELATIVE);
+    return QDir::cleanPath(QFileInfo(program).absolutePath() +
+                           QStringLiteral("/" BARSCREEN_NETLINE_RELATIVE));
 }
 
 NetworkLineEntry LoadNetworkLineModule(const QString& path, std::string& reason) {

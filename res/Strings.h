@@ -88,9 +88,10 @@ inline constexpr char kRefusedUnknownReason[] = "原因不明（代码 %d）";
 // A port on the network: a serial device server at tcp://HOST:PORT or rfc2217://HOST:PORT.
 inline constexpr char kBadNetworkPort[] =
     "端口地址 %s 无效（%s）：应为 tcp://主机:端口 或 rfc2217://主机:端口。";
-// The network lines' module (the install's lib/barscreen) could not be loaded.
+// The network lines' module (the install's lib/barscreen) could not be loaded; the reason
+// names the file.
 inline constexpr char kNetworkModuleMissing[] =
-    "端口 %s 在网络上，但网络端口的模块 %s 载入失败：%s。请重新安装本程序。";
+    "端口 %s 在网络上，但网络端口的模块载入失败：%s。请重新安装本程序。";
 inline constexpr char kConnectFailed[] = "连接 %s 失败: %s";
 inline constexpr char kHostNotFound[] = "找不到主机 %s";
 inline constexpr char kLookupTimedOut[] = "查找主机 %s 超时";
