@@ -7,7 +7,7 @@
 #include <string>
 
 // The lines to serial device servers (TcpLine, Rfc2217Line and their host lookup) live in a
-// module of their own, loaded the first time such a port opens: Qt Network and the ten
+// module of their own, loaded the first time such a port opens: Qt Network and the eight
 // libraries it brings stay out of every program's start-up. This is the module's one entry.
 //
 // Connects to `address` and sets the line up at `baud`; the caller owns the line. Null and
