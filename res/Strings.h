@@ -77,6 +77,9 @@ inline constexpr char kPortNotOpen[] = "串口没有打开。";
 inline constexpr char kScreenOutOfRange[] = "屏号 %d 超出范围（0-63）。";
 inline constexpr char kDeviceHungUp[] = "串口设备 %s 的连接已断开（设备被拔出？）。";
 inline constexpr char kWriteFailed[] = "向串口设备 %s 写数据失败：%s";
+// The lines' module (the install's lib/barscreen) could not be loaded; the reason names the
+// file.
+inline constexpr char kLineModuleMissing[] = "端口 %s 的线路模块载入失败：%s。请重新安装本程序。";
 inline constexpr char kLineReadFailed[] = "读串口设备 %s 出错：%s";
 inline constexpr char kNoAnswer[] =
     "条屏没有应答（屏号 %d，设备 %s，%d 波特）。请检查连线、屏号和波特率。";

@@ -22,6 +22,9 @@ for f in usr/bin/barscreen usr/bin/barscreen-sim usr/bin/barscreen-cli \
          usr/share/barscreen/sample.qsd; do
     [ -e "$STAGE/$f" ] || { echo "missing after install: $f"; exit 1; }
 done
+# The lines' module, in the library folder the install was configured with.
+[ -n "$(find "$STAGE/usr/lib" -path '*/barscreen/barscreen-lines.so')" ] || {
+    echo "missing after install: the lines' module barscreen-lines.so"; exit 1; }
 HOME_DIR=$(mktemp -d)
 trap 'rm -rf "$HOME_DIR"' EXIT
 SAMPLE="$STAGE/usr/share/barscreen/sample.qsd"
