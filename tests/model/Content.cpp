@@ -1,0 +1,129 @@
+#include "model/Content.h"
+
+#include <Qt>
+
+namespace model {
+
+namespace {
+
+template <class T> const T& Pick(std::mt19937& rng, const std::vector<T>& from) {
+    return from[rng() % from.size()];
+}
+
+} // namespace
+
+std::u32string RandomChars(std::mt19937& rng, int count, bool foreign) {
+    std::u32string out;
+    for (int i = 0; i < count; ++i) {
+        const unsigned kind = rng() % (foreign ? 10 : 8);
+        if (kind < 4)
+            out += Pick(rng, AsciiGlyphs()).cp;
+        else if (kind < 8)
+            out += Pick(rng, ChineseGlyphs()).cp;
+        else if (kind == 8)
+            out += Pick(rng, ForeignGlyphs()).cp;
+        else
+            out += U'\t';
+    }
+    return out;
+}
+
+std::u32string CharsOfBytes(std::mt19937& rng, int bytes) {
+    std::u32string out;
+    while (bytes > 0) {
+        const bool chinese = bytes >= 2 && rng() % 3 != 0;
+        out += chinese ? Pick(rng, ChineseGlyphs()).cp : Pick(rng, AsciiGlyphs()).cp;
+        bytes -= chinese ? 2 : 1;
+    }
+    return out;
+}
+
+std::string TextFileBytes(std::mt19937& rng) {
+    static const std::vector<std::string> kBreaks = {"\r\n", "\n", "\r", "\t", "\x01", "\r\n\r\n"};
+    const bool utf8 = rng() % 3 == 0;
+    const bool many = rng() % 12 == 0; // more lines than a list holds
+    const int lines = many ? 225 + static_cast<int>(rng() % 10) : static_cast<int>(rng() % 6);
+    std::string out = utf8 && rng() % 2 ? "\xEF\xBB\xBF" : "";
+    if (rng() % 4 == 0)
+        out += "\r\n\x02";
+    for (int i = 0; i < lines; ++i) {
+        // Now and then a line longer than a program, which goes on as the next program.
+        const int length = !many && rng() % 8 == 0 ? 500 + static_cast<int>(rng() % 200)
+                                                   : static_cast<int>(rng() % 12);
+        std::u32string line;
+        for (int bytes = 0; bytes < length;) {
+            const std::u32string c = RandomChars(rng, 1);
+            line += c;
+            bytes += c[0] < 0x80 ? 1 : 2;
+        }
+        if (utf8)
+            out += Utf8Of(line);
+        else
+            for (char32_t cp : line)
+                out += GbkOf(cp);
+        out += Pick(rng, kBreaks);
+    }
+    return out;
+}
+
+FaultPlan LineFaults(std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    FaultPlan plan;
+    plan.seed = seed;
+    switch (rng() % 6) {
+    case 0:
+        plan.corruptBytes = 0.005 + 0.02 * (rng() % 100) / 100.0;
+        break;
+    case 1:
+        plan.dropBytes = 0.002 + 0.008 * (rng() % 100) / 100.0;
+        break;
+    case 2:
+        plan.dropReplies = 0.05 + 0.15 * (rng() % 100) / 100.0;
+        break;
+    case 3:
+        plan.hangUpAfter = static_cast<int>(rng() % 20);
+        break;
+    default: // a clean line
+        break;
+    }
+    return plan;
+}
+
+std::vector<DialogStep> DialogSteps(std::mt19937& rng) {
+    static const std::vector<int> kLists = {1030, 1033, 1008, 1009, 1011};
+    static const std::vector<int> kKeys = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End};
+    auto choices = [&](std::vector<DialogStep>& steps) {
+        for (int n = static_cast<int>(rng() % 3); n > 0; --n) {
+            switch (rng() % 5) {
+            case 0:
+            case 1:
+                steps.push_back({DialogStep::Combo, Pick(rng, kLists), Pick(rng, kKeys)});
+                break;
+            case 2:
+                steps.push_back({DialogStep::Radio, static_cast<int>(rng() % 4)});
+                break;
+            case 3:
+                steps.push_back({DialogStep::Date});
+                break;
+            default:
+                steps.push_back({DialogStep::Tick});
+                break;
+            }
+        }
+    };
+    std::vector<DialogStep> steps;
+    for (int round = 0; round < 2; ++round) {
+        choices(steps);
+        if (rng() % 8 != 0)
+            steps.push_back({DialogStep::Browse});
+        choices(steps);
+        const unsigned end = rng() % 10;
+        steps.push_back({end < 7   ? DialogStep::Convert
+                         : end < 8 ? DialogStep::Abandon
+                         : end < 9 ? DialogStep::Escape
+                                   : DialogStep::CloseBox});
+    }
+    return steps;
+}
+
+} // namespace model
