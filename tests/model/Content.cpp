@@ -66,6 +66,34 @@ std::string TextFileBytes(std::mt19937& rng) {
     return out;
 }
 
+std::string OddDataFile(std::mt19937& rng) {
+    static const std::vector<std::uint16_t> kScreens = {0, 0, 0, 70};
+    static const std::vector<std::uint16_t> kWidths = {128, 160, 0, 2000, 100};
+    static const std::vector<std::uint32_t> kFlags = {0, 1, 2, 0x01000000};
+    ListFile f;
+    f.screenNo = Pick(rng, kScreens);
+    f.width = Pick(rng, kWidths);
+    f.powerOnFlag = Pick(rng, kFlags);
+    auto record = [&](bool empty) {
+        Record r = Cleared();
+        for (int i = 0; i < 4; ++i)
+            r[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(rng() % 3 ? rng() % 12 : rng());
+        for (int cell = 0; cell < kCells; ++cell)
+            Colour(r, cell) = static_cast<std::uint8_t>(rng() % 4 ? rng() % 4 : rng());
+        std::string text;
+        for (int n = empty ? 0 : 1 + static_cast<int>(rng() % 30); n > 0; --n)
+            text += rng() % 8 ? GbkOf(RandomChars(rng, 1)[0]) : std::string(1, char(1 + rng() % 31));
+        PutText(r, text);
+        return r;
+    };
+    if (f.powerOnFlag)
+        f.powerOn = record(false);
+    const int count = rng() % 5 == 0 ? 223 + static_cast<int>(rng() % 20) : static_cast<int>(rng() % 6);
+    for (int k = 0; k < count; ++k)
+        f.list.push_back(record(rng() % 10 == 0));
+    return FileImage(f);
+}
+
 FaultPlan LineFaults(std::uint32_t seed) {
     std::mt19937 rng(seed);
     FaultPlan plan;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DataFile.h"
 #include "model/Model.h"
 #include "sim/FaultPlan.h"
 
@@ -19,6 +20,10 @@ std::u32string CharsOfBytes(std::mt19937& rng, int bytes);
 // A small text file: a few lines of the tables' characters between control bytes, in the
 // code page or in UTF-8, now and then a line longer than a program or more lines than a list.
 std::string TextFileBytes(std::mt19937& rng);
+// A data file no editor writes but a file may hold: attribute bytes outside the lists, colour
+// bytes above 3, control bytes in a text, an empty program before others, a power-on flag
+// of another value than 1, a count above 222, a screen number or width the screen refuses.
+std::string OddDataFile(std::mt19937& rng);
 // A clean line, or one that corrupts or drops bytes, loses answers or hangs up.
 FaultPlan LineFaults(std::uint32_t seed);
 // A few steps in the conversion dialog: choices in its controls, a file chosen, ticks, and

@@ -81,20 +81,32 @@ std::string GbkOf(char32_t cp) {
     return g->gbk;
 }
 
-QString Shown(const std::string& bytes) {
+namespace {
+
+QString ShownAs(const std::string& bytes, char16_t controlBase) {
     QString out;
     for (const std::string& unit : SplitUnits(bytes)) {
-        if (const Glyph* g = FindBytes(unit)) {
+        const auto first = static_cast<unsigned char>(unit[0]);
+        if (const Glyph* g = FindBytes(unit))
             out += QString::fromUcs4(&g->cp, 1);
-            continue;
-        }
-        if (unit.size() == 1 && IsLead(static_cast<unsigned char>(unit[0]))) {
+        else if (unit.size() == 1 && first < 0x20)
+            out += QChar(static_cast<char16_t>(controlBase + first));
+        else if (unit.size() == 1 && IsLead(first))
             out += QChar(0xFFFD);
-            continue;
-        }
-        throw std::logic_error("bytes outside the tester's tables");
+        else
+            throw std::logic_error("bytes outside the tester's tables");
     }
     return out;
+}
+
+} // namespace
+
+QString Shown(const std::string& bytes) {
+    return ShownAs(bytes, 0);
+}
+
+QString EditShown(const std::string& bytes) {
+    return ShownAs(bytes, 0xF700);
 }
 
 std::string Utf8Of(const std::u32string& text) {

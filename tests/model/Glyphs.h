@@ -31,9 +31,12 @@ int BytePosition(const Units& units, int index);
 
 // The code-page bytes of a character of the tables above; empty when it has none.
 std::string GbkOf(char32_t cp);
-// The text of code-page bytes made of the tables' characters; a lead byte without its trail
-// byte (a line cut after byte 40) shows as U+FFFD.
+// The text of code-page bytes made of the tables' characters and control bytes, as the list
+// shows it: a lead byte without its trail byte (a line cut after byte 40) shows as U+FFFD.
 QString Shown(const std::string& bytes);
+// The same text as the edit shows it: a control byte as a placeholder of its own, U+F700
+// plus the byte, so that it comes back as it was.
+QString EditShown(const std::string& bytes);
 // The UTF-8 bytes of the tables' characters.
 std::string Utf8Of(const std::u32string& text);
 

@@ -55,7 +55,7 @@ int ComboAfterKey(int current, int count, int key) {
 }
 
 QString Model::EditText() const {
-    return Shown(JoinUnits(panel.edit));
+    return EditShown(JoinUnits(panel.edit));
 }
 
 void Model::SetEditText(const std::string& bytes) {

@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <utility>
+
 // Each action made on the window as a user makes it (clicks, keys, an input method's events,
 // menu commands), and then made again in the model.
 namespace model {
@@ -58,10 +60,19 @@ Session::Observed Session::Perform(const Action& act) {
     QLineEdit* edit = w.Control<QLineEdit>(1007);
     switch (act.kind) {
     case ActionKind::ClickRow:
-        if (list->count() > 0)
-            input::ClickRow(list, static_cast<int>(act.a % static_cast<unsigned>(list->count())));
-        else
-            input::Click(list->viewport(), QPoint(4, 4));
+        // A plain click, a Ctrl+click (which would take a Qt list's selection away), or a
+        // click below the last line.
+        if (list->count() > 0 && act.b % 5 != 0) {
+            input::ClickRow(list, static_cast<int>(act.a % static_cast<unsigned>(list->count())),
+                            act.b % 5 == 1 ? Qt::ControlModifier : Qt::NoModifier);
+        } else {
+            QApplication::processEvents(); // the list lays out its lines later
+            const int below = list->count() > 0
+                                  ? list->visualItemRect(list->item(list->count() - 1)).bottom() + 2
+                                  : 2;
+            if (below < list->viewport()->height())
+                input::Click(list->viewport(), QPoint(4, below));
+        }
         break;
     case ActionKind::ListKey:
         input::Key(list, kListKeys[act.a % 4]);
@@ -74,9 +85,13 @@ Session::Observed Session::Perform(const Action& act) {
     case ActionKind::MoveDown:
         input::Click(w.Control(1001 + static_cast<int>(act.kind) - static_cast<int>(ActionKind::New)));
         break;
-    case ActionKind::PowerOn:
-        input::DoubleClick(w.Surface(), QPoint(1, 1), Qt::RightButton);
+    case ActionKind::PowerOn: {
+        // On the bare window, a label, or a push button, which keeps the click itself.
+        QWidget* over = act.a % 3 == 1 ? w.Control(1024) : act.a % 3 == 2 ? w.Control(1003) : nullptr;
+        const QPoint at = over ? over->geometry().center() : QPoint(1, 1);
+        input::DoubleClick(w.Surface(), at, Qt::RightButton);
         break;
+    }
     case ActionKind::TypeKeys:
         seen.text = RandomChars(m_content, 1 + static_cast<int>(m_content() % 6));
         input::Type(edit, ToQString(seen.text));
@@ -170,14 +185,18 @@ Session::Observed Session::Perform(const Action& act) {
     case ActionKind::Replug:
         m_link->Replug(LineFaults(act.seed));
         break;
-    case ActionKind::Restart:
+    case ActionKind::Restart: {
+        // The window stops its timer before it asks whether to save.
+        const auto tick = std::exchange(m_prompt.tick, nullptr);
         w.close();
+        m_prompt.tick = tick;
         seen.closed = !w.isVisible();
         if (seen.closed) {
             m_window.reset();
             StartWindow();
         }
         break;
+    }
     case ActionKind::Count:
         break;
     }
@@ -233,7 +252,7 @@ void Session::Replay(const Action& act, const Observed& seen) {
     Model& m = m_model;
     switch (act.kind) {
     case ActionKind::ClickRow:
-        if (m.lines > 0)
+        if (m.lines > 0 && act.b % 5 != 0)
             m.ClickRow(static_cast<int>(act.a % static_cast<unsigned>(m.lines)));
         break;
     case ActionKind::ListKey:
@@ -258,7 +277,8 @@ void Session::Replay(const Action& act, const Observed& seen) {
         m.MoveProgramDown();
         break;
     case ActionKind::PowerOn:
-        m.RightDoubleClick();
+        if (act.a % 3 != 2)
+            m.RightDoubleClick();
         break;
     case ActionKind::TypeKeys:
         for (char32_t c : seen.text)

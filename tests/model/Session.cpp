@@ -63,6 +63,10 @@ Session::Session() : m_home(QDir::tempPath() + "/barscreen-model-XXXXXX") {
     QDir(m_home.path()).mkdir("ro");
     QFile::setPermissions(m_home.filePath("ro"), QFile::ReadOwner | QFile::ExeOwner);
     PutBytes(m_homePath + "/plain", "not a folder");
+    // A folder so deep that a file in it takes 255 bytes with a name of six, and its new
+    // list's name does not fit.
+    m_deepFolder = m_homePath + "/" + std::string(247 - m_homePath.size(), 'b');
+    QDir().mkpath(Path(m_deepFolder));
 
     m_link = std::make_unique<ScreenLink>(FaultPlan{}, 0, kBaud);
     if (!m_link->control)
@@ -124,7 +128,7 @@ void Session::StartWindow() {
 
 void Session::Snapshot() {
     m_disk.clear();
-    for (const QString& folder : {m_home.path(), m_home.filePath("ro")}) {
+    for (const QString& folder : {m_home.path(), m_home.filePath("ro"), Path(m_deepFolder)}) {
         const QDir dir(folder);
         for (const QFileInfo& info : dir.entryInfoList(QDir::Files | QDir::Hidden)) {
             QFile f(info.filePath());
@@ -134,12 +138,15 @@ void Session::Snapshot() {
     }
 }
 
-// Files the action needs before it starts: a text file to convert, a damaged data file to
-// open.
+// Files the action needs before it starts: a text file to convert, an odd or damaged data
+// file to open.
 void Session::Prepare(const Action& action) {
     if (action.kind == ActionKind::Convert) {
-        static const char* const kNames[] = {"t1.txt", "t2.txt", "t3", "n.4.txt", ""};
-        std::string name = kNames[m_content() % 5];
+        static const char* const kNames[] = {"t1.txt", "t2.txt", "t3", "n.4.txt", "文本.txt",
+                                             "deep", ""};
+        std::string name = kNames[m_content() % 7];
+        if (name == "deep")
+            name = m_deepFolder.substr(m_homePath.size() + 1) + "/t.txt";
         if (name.empty()) {
             // Beside the list's own file, so that the conversion replaces it.
             const std::string own = m_model.filePath;
@@ -153,57 +160,60 @@ void Session::Prepare(const Action& action) {
         m_textFile = m_homePath + "/" + name;
         PutBytes(m_textFile, TextFileBytes(m_content));
     }
-    if (action.kind == ActionKind::FileOpen && m_content() % 3 == 0) {
-        // A data file cut short, or a file that only begins like one.
-        std::string damaged = "Wendrell V1.0";
-        damaged += '\0';
-        for (const auto& [path, bytes] : m_disk)
-            if (path.size() > 4 && path.compare(path.size() - 4, 4, ".qsd") == 0 &&
-                bytes.size() > 23) {
-                damaged = bytes.substr(0, 23 + m_content() % (bytes.size() - 23));
-                break;
-            }
-        PutBytes(m_homePath + "/damaged.qsd", damaged);
+    // A file no editor writes, or a data file cut short, which the Open then mostly picks.
+    m_madeFile.clear();
+    if (action.kind == ActionKind::FileOpen && m_content() % 2 == 0) {
+        std::string bytes = OddDataFile(m_content);
+        if (m_content() % 3 == 0)
+            bytes.resize(m_content() % bytes.size());
+        m_madeFile = m_homePath + "/odd.qsd";
+        PutBytes(m_madeFile, bytes);
     }
 }
 
 QString Session::ChoosePath(const Prompt& p) {
     std::mt19937& rng = m_answers;
-    const std::string longPath = m_homePath + "/" + std::string(300, 'a') + ".qsd";
-    std::vector<std::string> data;
-    for (const auto& [path, bytes] : m_disk)
-        if (path.size() > 4 && path.compare(path.size() - 4, 4, ".qsd") == 0)
-            data.push_back(path);
+    auto ending = [&](const char* suffix) {
+        std::vector<std::string> found;
+        for (const auto& [path, bytes] : m_disk)
+            if (path.size() > 4 && path.compare(path.size() - 4, 4, suffix) == 0)
+                found.push_back(path);
+        return found;
+    };
     auto any = [&](const std::vector<std::string>& from, const std::string& otherwise) {
         return from.empty() ? otherwise : from[rng() % from.size()];
     };
-    const unsigned pick = rng() % 20;
+    const std::string home = m_homePath + "/";
+    const std::vector<std::string> data = ending(".qsd");
+    const std::string tooLong = home + std::string(300, 'a') + ".qsd";
+    const unsigned pick = rng() % 24;
     std::string chosen;
     if (p.kind == Prompt::SaveFile) {
-        chosen = pick < 7    ? m_homePath + "/d" + std::to_string(rng() % 4) + ".qsd"
-                 : pick < 10 ? any(data, m_homePath + "/d0.qsd")
-                 : pick < 11 ? m_homePath + "/noext" + std::to_string(rng() % 2)
-                 : pick < 13 ? m_homePath + (rng() % 2 ? "/ro/x.qsd" : "/plain/x.qsd")
-                 : pick < 14 ? m_homePath + "/missing/x.qsd"
-                 : pick < 15 ? longPath
+        static const char* const kOdd[] = {"节目 表.qsd", "q\"b\\c.qsd", "p%s%1.qsd"};
+        chosen = pick < 7    ? home + "d" + std::to_string(rng() % 4) + ".qsd"
+                 : pick < 10 ? any(data, home + "d0.qsd")
+                 : pick < 12 ? home + kOdd[rng() % 3]
+                 : pick < 13 ? home + "noext" + std::to_string(rng() % 2)
+                 : pick < 15 ? home + (rng() % 2 ? "ro/x.qsd" : "plain/x.qsd")
+                 : pick < 16 ? home + "missing/x.qsd"
+                 : pick < 18 ? m_deepFolder + (rng() % 2 ? "/cc.qsd" : "/ccc.qsd")
+                 : pick < 19 ? tooLong
                              : std::string();
     } else if (p.text == QString::fromUtf8("文本文件(*.txt)|*.txt|所有文件|*.*||")) {
-        chosen = pick < 13   ? m_textFile
-                 : pick < 15 ? any(data, m_textFile)
-                 : pick < 16 ? m_homePath + "/none.txt"
-                 : pick < 17 ? m_homePath
-                 : pick < 18 ? longPath
+        chosen = pick < 15   ? m_textFile
+                 : pick < 17 ? any(data, m_textFile)
+                 : pick < 18 ? home + "none.txt"
+                 : pick < 19 ? m_homePath
+                 : pick < 20 ? m_deepFolder + "/ttttt"
+                 : pick < 21 ? tooLong
                              : std::string();
     } else {
-        std::vector<std::string> texts;
-        for (const auto& [path, bytes] : m_disk)
-            if (path.size() > 4 && path.compare(path.size() - 4, 4, ".txt") == 0)
-                texts.push_back(path);
-        chosen = pick < 12   ? any(data, m_homePath + "/none.qsd")
-                 : pick < 14 ? any(texts, m_homePath + "/none.qsd")
-                 : pick < 15 ? m_homePath + "/none.qsd"
-                 : pick < 16 ? m_homePath
-                 : pick < 17 ? longPath
+        chosen = pick < 8 && !m_madeFile.empty() ? m_madeFile
+                 : pick < 14 ? any(data, home + "none.qsd")
+                 : pick < 16 ? any(ending(".txt"), home + "none.qsd")
+                 : pick < 17 ? home + "none.qsd"
+                 : pick < 18 ? m_homePath
+                 : pick < 19 ? tooLong
                              : std::string();
     }
     return Path(chosen);

@@ -70,6 +70,7 @@ private:
 
     QTemporaryDir m_home;
     std::string m_homePath;
+    std::string m_deepFolder;
     std::unique_ptr<ScreenLink> m_link;
     RecordingControl m_tap;
     TesterPrompt m_prompt;
@@ -83,6 +84,7 @@ private:
     std::optional<std::size_t> m_fileLimit; // a full disk during the action
     std::map<std::string, std::string> m_disk; // the regular files before the action
     std::string m_textFile;                    // the text file made for a conversion
+    std::string m_madeFile;                    // a data file made for an Open
 };
 
 } // namespace model

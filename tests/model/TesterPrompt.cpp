@@ -4,7 +4,7 @@ namespace model {
 
 PromptReply TesterPrompt::Ask(const Prompt& prompt) {
     const std::size_t at = log->AddAsk(prompt);
-    const int ticks = (*rng)() % 6 == 0 ? 1 + static_cast<int>((*rng)() % 2) : 0;
+    const int ticks = tick && (*rng)() % 6 == 0 ? 1 + static_cast<int>((*rng)() % 2) : 0;
     for (int i = 0; i < ticks; ++i)
         tick();
     PromptReply reply;

@@ -16,7 +16,7 @@ public:
     EventLog* log = nullptr;
     std::mt19937* rng = nullptr;
     std::function<QString(const Prompt&)> choosePath;
-    std::function<void()> tick;
+    std::function<void()> tick; // empty while the window's timer is stopped
 
     PromptReply Ask(const Prompt& prompt) override;
 };
