@@ -27,6 +27,7 @@ constexpr KindInfo kKinds[] = {
     {"FileOpen", 3, true},      {"Save", 3, true},         {"SaveAs", 3, true},
     {"SendAll", 2, false},      {"SendFromHere", 2, false}, {"ResetScreen", 1, false},
     {"InsertPlay", 1, false},   {"LivePlay", 1, false},    {"Convert", 3, true},
+    {"ScreenSettings", 1, false},
     {"Replug", 2, false},       {"Restart", 1, false},
 };
 static_assert(sizeof kKinds / sizeof kKinds[0] == static_cast<std::size_t>(ActionKind::Count));

@@ -42,6 +42,7 @@ enum class ActionKind {
     InsertPlay,
     LivePlay,
     Convert, // seed: the text file and the steps in the dialog
+    ScreenSettings, // seed: the steps in the bar screen dialog
     Replug,  // seed: the line's faults
     Restart, // the window closed and started again
     Count

@@ -154,4 +154,21 @@ std::vector<DialogStep> DialogSteps(std::mt19937& rng) {
     return steps;
 }
 
+std::vector<DialogStep> ScreenDialogSteps(std::mt19937& rng) {
+    static const std::vector<int> kKeys = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End};
+    std::vector<DialogStep> steps;
+    for (int n = static_cast<int>(rng() % 4); n > 0; --n) {
+        const unsigned what = rng() % 8;
+        if (what < 4)
+            steps.push_back({DialogStep::Combo, 1032, Pick(rng, kKeys)});
+        else if (what < 6)
+            steps.push_back({DialogStep::Combo, 1030, what == 4 ? Qt::Key_Down : Qt::Key_Home});
+        else
+            steps.push_back({DialogStep::Tick});
+    }
+    const unsigned end = rng() % 4;
+    steps.push_back({end < 2 ? DialogStep::Ok : end < 3 ? DialogStep::Cancel : DialogStep::Escape});
+    return steps;
+}
+
 } // namespace model

@@ -29,5 +29,8 @@ FaultPlan LineFaults(std::uint32_t seed);
 // A few steps in the conversion dialog: choices in its controls, a file chosen, ticks, and
 // most often a conversion; it may end any way the dialog can end.
 std::vector<DialogStep> DialogSteps(std::mt19937& rng);
+// Steps in the bar screen dialog: mostly the width, now and then another screen number (a
+// screen that does not answer), ticks, and OK, Cancel or Escape.
+std::vector<DialogStep> ScreenDialogSteps(std::mt19937& rng);
 
 } // namespace model

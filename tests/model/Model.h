@@ -45,9 +45,10 @@ struct Disk {
 // list moves it: down from none goes to the first entry, up from none stays.
 int ComboAfterKey(int current, int count, int key);
 
-// One step the tester takes inside the conversion dialog.
+// One step the tester takes inside a dialog: the conversion dialog, or the bar screen
+// dialog (its lists, a tick, OK, Cancel or Escape).
 struct DialogStep {
-    enum Kind { Combo, Radio, Date, Browse, Convert, Abandon, Escape, CloseBox, Tick };
+    enum Kind { Combo, Radio, Date, Browse, Convert, Abandon, Escape, CloseBox, Tick, Ok, Cancel };
     Kind kind;
     int id = 0;  // Combo: the list's id; Radio: the position
     int key = 0; // Combo: the key pressed on it
@@ -137,6 +138,7 @@ public:
     void InsertPlay();
     void LivePlay();
     void TextConvert(const std::vector<DialogStep>& steps);
+    void ScreenSettings(const std::vector<DialogStep>& steps);
 
     // The line of list position k as the list shows it.
     QString LineOf(int k) const;

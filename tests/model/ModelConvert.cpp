@@ -139,6 +139,8 @@ void Model::TextConvert(const std::vector<DialogStep>& steps) {
         case DialogStep::Abandon:
         case DialogStep::Escape:
         case DialogStep::CloseBox:
+        case DialogStep::Ok: // the dialog has neither OK nor Cancel: never drawn for it
+        case DialogStep::Cancel:
             d.open = false;
             break;
         }

@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <tuple>
 #include <utility>
 
 // Each action made on the window as a user makes it (clicks, keys, an input method's events,
@@ -46,12 +48,37 @@ void CommitInput(QLineEdit* edit, const std::u32string& text, bool preedit) {
     QApplication::sendEvent(edit, &commit);
 }
 
+// Where the platform's edit has its caret and the other end of its selection.
+std::pair<int, int> CaretAndAnchor(const QLineEdit* edit) {
+    const int caret = edit->cursorPosition();
+    if (!edit->hasSelectedText())
+        return {caret, caret};
+    const int start = edit->selectionStart();
+    const int end = start + static_cast<int>(edit->selectedText().size());
+    return {caret, caret == start ? end : start};
+}
+
 // The characters' bytes the edit holds, counted from the model's tables.
 int EditBytes(const Model& m) {
     return static_cast<int>(JoinUnits(m.panel.edit).size());
 }
 
 } // namespace
+
+void Session::FocusEdit(Observed& seen) {
+    QLineEdit* edit = m_window->Control<QLineEdit>(1007);
+    if (edit->hasFocus())
+        return;
+    const int x = 2 + static_cast<int>(m_content() % static_cast<unsigned>(std::max(edit->width() - 4, 1)));
+    input::Click(edit, QPoint(x, edit->height() / 2));
+    seen.clickedEdit = true;
+    std::tie(seen.clickCaret, seen.clickAnchor) = CaretAndAnchor(edit);
+}
+
+void Session::FocusControl(QWidget* control) {
+    if (!control->hasFocus())
+        control->setFocus(Qt::TabFocusReason);
+}
 
 Session::Observed Session::Perform(const Action& act) {
     Observed seen;
@@ -75,6 +102,7 @@ Session::Observed Session::Perform(const Action& act) {
         }
         break;
     case ActionKind::ListKey:
+        FocusControl(list);
         input::Key(list, kListKeys[act.a % 4]);
         break;
     case ActionKind::New:
@@ -93,21 +121,25 @@ Session::Observed Session::Perform(const Action& act) {
         break;
     }
     case ActionKind::TypeKeys:
+        FocusEdit(seen);
         seen.text = RandomChars(m_content, 1 + static_cast<int>(m_content() % 6));
         input::Type(edit, ToQString(seen.text));
         break;
     case ActionKind::TypeIme:
+        FocusEdit(seen);
         seen.text = RandomChars(m_content, 1 + static_cast<int>(m_content() % 5), true);
         seen.caret = static_cast<int>(act.a % 2); // with a composition first
         CommitInput(edit, seen.text, seen.caret != 0);
         break;
     case ActionKind::FillEdge: {
+        FocusEdit(seen);
         const int want = 500 + static_cast<int>(act.a % 16) - EditBytes(m_model);
         seen.text = CharsOfBytes(m_content, std::max(want, 1));
         CommitInput(edit, seen.text, false);
         break;
     }
     case ActionKind::PasteText:
+        FocusEdit(seen);
         seen.text = RandomChars(m_content, 1 + static_cast<int>(m_content() % 4), true);
         if (m_content() % 2)
             seen.text += (m_content() % 2 ? U"\r\n" : U"\n") + RandomChars(m_content, 2);
@@ -115,21 +147,17 @@ Session::Observed Session::Perform(const Action& act) {
         input::Key(edit, Qt::Key_V, Qt::ControlModifier);
         break;
     case ActionKind::Erase:
+        FocusEdit(seen);
         input::Key(edit, act.a % 2 ? Qt::Key_Backspace : Qt::Key_Delete);
         break;
     case ActionKind::Caret: {
+        FocusEdit(seen);
         if (act.a % 5 == 4)
             input::Key(edit, Qt::Key_A, Qt::ControlModifier);
         else
             input::Key(edit, kCaretKeys[act.a % 5],
                        act.b % 2 ? Qt::ShiftModifier : Qt::NoModifier);
-        seen.caret = edit->cursorPosition();
-        seen.anchor = seen.caret;
-        if (edit->hasSelectedText()) {
-            const int start = edit->selectionStart();
-            const int end = start + static_cast<int>(edit->selectedText().size());
-            seen.anchor = seen.caret == start ? end : start;
-        }
+        std::tie(seen.caret, seen.anchor) = CaretAndAnchor(edit);
         break;
     }
     case ActionKind::Colour:
@@ -139,6 +167,7 @@ Session::Observed Session::Perform(const Action& act) {
         input::Click(w.DateTimeBox());
         break;
     case ActionKind::ComboKey:
+        FocusControl(w.Control(kCombos[act.a % 3]));
         input::Key(w.Control(kCombos[act.a % 3]), kComboKeys[act.b % 6]);
         break;
     case ActionKind::Tick:
@@ -180,7 +209,11 @@ Session::Observed Session::Perform(const Action& act) {
         break;
     case ActionKind::Convert:
         seen.steps = DialogSteps(m_content);
-        RunDialog(seen.steps);
+        RunConvertDialog(seen.steps);
+        break;
+    case ActionKind::ScreenSettings:
+        seen.steps = ScreenDialogSteps(m_content);
+        RunScreenDialog(seen.steps);
         break;
     case ActionKind::Replug:
         m_link->Replug(LineFaults(act.seed));
@@ -203,53 +236,79 @@ Session::Observed Session::Perform(const Action& act) {
     return seen;
 }
 
-void Session::RunDialog(const std::vector<DialogStep>& steps) {
+void Session::RunModal(int command, const std::function<void(QDialog&)>& inside) {
     QObject guard; // no step outlives the command, which may end before its dialog opens
     QTimer::singleShot(0, &guard, [&] {
-        QPointer<CTextConvertDlg> d = qobject_cast<CTextConvertDlg*>(QApplication::activeModalWidget());
+        QPointer<QDialog> d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!d)
             return;
-        for (const DialogStep& s : steps) {
-            if (!d || !d->isVisible())
-                break;
-            switch (s.kind) {
-            case DialogStep::Combo:
-                input::Key(d->Control(s.id), s.key);
-                break;
-            case DialogStep::Radio:
-                input::Click(d->Control(1013 + s.id));
-                break;
-            case DialogStep::Date:
-                input::Click(d->Control(1012));
-                break;
-            case DialogStep::Browse:
-                input::Click(d->Control(1032));
-                break;
-            case DialogStep::Convert:
-                input::Click(d->Control(1034));
-                break;
-            case DialogStep::Abandon:
-                input::Click(d->Control(1035));
-                break;
-            case DialogStep::Escape:
-                input::Key(d, Qt::Key_Escape);
-                break;
-            case DialogStep::CloseBox:
-                d->close();
-                break;
-            case DialogStep::Tick:
-                m_window->Tick();
-                break;
-            }
-        }
+        inside(*d);
         if (d && d->isVisible())
             input::Key(d, Qt::Key_Escape);
     });
-    window_run::Issue(*m_window, 32784);
+    window_run::Issue(*m_window, command);
+}
+
+// Each step on the dialog's own controls, as long as the dialog is open.
+void Session::RunSteps(QDialog& dialog, const std::vector<DialogStep>& steps) {
+    QPointer<QDialog> d(&dialog);
+    auto control = [&](int id) { return d->findChild<QWidget*>(QString::number(id)); };
+    for (const DialogStep& s : steps) {
+        if (!d || !d->isVisible())
+            return;
+        switch (s.kind) {
+        case DialogStep::Combo:
+            input::Key(control(s.id), s.key);
+            break;
+        case DialogStep::Radio:
+            input::Click(control(1013 + s.id));
+            break;
+        case DialogStep::Date:
+            input::Click(control(1012));
+            break;
+        case DialogStep::Browse:
+            input::Click(control(1032));
+            break;
+        case DialogStep::Convert:
+            input::Click(control(1034));
+            break;
+        case DialogStep::Abandon:
+            input::Click(control(1035));
+            break;
+        case DialogStep::Ok:
+            input::Click(control(1));
+            break;
+        case DialogStep::Cancel:
+            input::Click(control(2));
+            break;
+        case DialogStep::Escape:
+            input::Key(d, Qt::Key_Escape);
+            break;
+        case DialogStep::CloseBox:
+            d->close();
+            break;
+        case DialogStep::Tick:
+            m_window->Tick();
+            break;
+        }
+    }
+}
+
+void Session::RunConvertDialog(const std::vector<DialogStep>& steps) {
+    RunModal(32784, [&](QDialog& d) {
+        if (qobject_cast<CTextConvertDlg*>(&d))
+            RunSteps(d, steps);
+    });
+}
+
+void Session::RunScreenDialog(const std::vector<DialogStep>& steps) {
+    RunModal(32779, [&](QDialog& d) { RunSteps(d, steps); });
 }
 
 void Session::Replay(const Action& act, const Observed& seen) {
     Model& m = m_model;
+    if (seen.clickedEdit)
+        m.MoveCaret(seen.clickCaret, seen.clickAnchor);
     switch (act.kind) {
     case ActionKind::ClickRow:
         if (m.lines > 0 && act.b % 5 != 0)
@@ -345,6 +404,9 @@ void Session::Replay(const Action& act, const Observed& seen) {
         break;
     case ActionKind::Convert:
         m.TextConvert(seen.steps);
+        break;
+    case ActionKind::ScreenSettings:
+        m.ScreenSettings(seen.steps);
         break;
     case ActionKind::Replug:
         m.screen.Plugged();

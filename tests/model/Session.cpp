@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +125,7 @@ void Session::StartWindow() {
     m_window->OnInitDialog();
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
+    QApplication::processEvents(); // the window is active before the user acts
 }
 
 void Session::Snapshot() {
@@ -241,6 +243,11 @@ void Session::Step(const Action& action) {
     Replay(action, seen);
     m_model.End();
     m_fileLimit.reset();
+    // With MODEL_TRACE set, each action and the state the model expects after it.
+    if (qEnvironmentVariableIsSet("MODEL_TRACE"))
+        std::fprintf(stderr, "%s -> %s, edit \"%s\" caret %d anchor %d\n", Format(action).c_str(),
+                     StateSignature().c_str(), qPrintable(m_model.EditText()), m_model.panel.caret,
+                     m_model.panel.anchor);
     Check();
     coverage.states.insert(StateSignature());
 }

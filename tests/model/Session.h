@@ -9,12 +9,17 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 #include <optional>
 #include <random>
 #include <set>
 #include <string>
+
+class QDialog;
+class QWidget;
 
 namespace model {
 
@@ -50,6 +55,8 @@ private:
     // What an action met that only the window can tell the model: where the platform's edit
     // put the caret, how many ticks a run took, whether the window closed.
     struct Observed {
+        bool clickedEdit = false; // the edit had no focus, and the user clicked into it first
+        int clickCaret = 0, clickAnchor = 0;
         int caret = 0, anchor = 0;
         int ticks = 0;
         bool closed = false;
@@ -66,7 +73,15 @@ private:
     void CheckScreen();
     std::string StateSignature() const;
     QString ChoosePath(const Prompt& prompt);
-    void RunDialog(const std::vector<DialogStep>& steps);
+    // Gives `command` and, once its dialog is up, runs `inside` in the dialog's own loop.
+    void RunModal(int command, const std::function<void(QDialog&)>& inside);
+    void RunSteps(QDialog& dialog, const std::vector<DialogStep>& steps);
+    void RunConvertDialog(const std::vector<DialogStep>& steps);
+    void RunScreenDialog(const std::vector<DialogStep>& steps);
+    // Keys go to the control that has the focus: the edit gets it from a click, which puts the
+    // caret where it lands; a list gets it as the Tab key gives it.
+    void FocusEdit(Observed& seen);
+    void FocusControl(QWidget* control);
 
     QTemporaryDir m_home;
     std::string m_homePath;

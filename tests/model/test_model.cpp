@@ -6,7 +6,8 @@
 // MODEL_ACTIONS actions per seed (default 500), MODEL_SEEDS seeds (default 4) from MODEL_SEED
 // (default 1); MODEL_SECONDS runs seeds until that time has passed instead, and
 // MODEL_REPORT names a file for the actions and states covered. MODEL_REPLAY runs one
-// sequence as a failure printed it.
+// sequence as a failure printed it; MODEL_TRACE prints each action and the state the model
+// expects after it.
 #include "model/Runner.h"
 
 #include <QElapsedTimer>
