@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,7 +16,7 @@
 
 // After every action the window's state must be the model's: the list's lines, selection and
 // counters, the records byte for byte, the flags, the title, the editor panel, the files
-// written, and what the screen holds.
+// written, the port closed unless a run holds it, and what the screen holds.
 namespace model {
 
 namespace {
@@ -31,6 +32,7 @@ public:
         m_found.push_back(d.str());
     }
     void Note(const std::string& text) { m_found.push_back(text); }
+    bool Any() const { return !m_found.empty(); }
     void Throw() const {
         if (m_found.empty())
             return;
@@ -126,6 +128,9 @@ void Session::Check() {
             d.Note("file " + path + ": " + std::to_string(disk.size()) + " bytes on disk, " +
                    std::to_string(bytes.size()) + " expected");
     }
+    // Only a run holds the port between commands.
+    if (m.sendIndex < 0 && m_link->control->IsPortOpen())
+        d.Note("the port is open with no run under way");
     d.Throw();
     CheckScreen();
 }
@@ -151,6 +156,12 @@ void Session::CheckScreen() {
             d.Same("screen's width", int{s.width}, *known.width);
         return 0;
     });
+    if (d.Any()) {
+        // What the screen heard last, for the report.
+        const std::vector<QJsonObject> log = m_link->Log();
+        for (std::size_t i = log.size() > 80 ? log.size() - 80 : 0; i < log.size(); ++i)
+            d.Note("\n    screen: " + QJsonDocument(log[i]).toJson(QJsonDocument::Compact).toStdString());
+    }
     d.Throw();
 }
 

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QInputMethodEvent>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -217,6 +218,10 @@ Session::Observed Session::Perform(const Action& act) {
         break;
     case ActionKind::Replug:
         m_link->Replug(LineFaults(act.seed));
+        m_link->line->WithEngine([&](ScreenEngine&) {
+            m_link->log.push_back(QJsonObject{{"event", "plugged in"}});
+            return 0;
+        });
         break;
     case ActionKind::Restart: {
         // The window stops its timer before it asks whether to save.

@@ -238,17 +238,31 @@ void Session::Step(const Action& action) {
         }
         seen = Perform(action);
     }
-    m_model.written.clear();
-    m_model.Begin(m_log);
-    Replay(action, seen);
-    m_model.End();
-    m_fileLimit.reset();
-    // With MODEL_TRACE set, each action and the state the model expects after it.
-    if (qEnvironmentVariableIsSet("MODEL_TRACE"))
-        std::fprintf(stderr, "%s -> %s, edit \"%s\" caret %d anchor %d\n", Format(action).c_str(),
-                     StateSignature().c_str(), qPrintable(m_model.EditText()), m_model.panel.caret,
-                     m_model.panel.anchor);
-    Check();
+    m_recentCalls.push_back("(" + Format(action) + ")");
+    for (const Event& e : m_log.events)
+        if (e.kind == Event::Call) {
+            m_recentCalls.push_back(e.call + (e.result ? "" : " -> false"));
+            if (m_recentCalls.size() > kRecentCalls)
+                m_recentCalls.pop_front();
+        }
+    try {
+        m_model.written.clear();
+        m_model.Begin(m_log);
+        Replay(action, seen);
+        m_model.End();
+        m_fileLimit.reset();
+        // With MODEL_TRACE set, each action and the state the model expects after it.
+        if (qEnvironmentVariableIsSet("MODEL_TRACE"))
+            std::fprintf(stderr, "%s -> %s, edit \"%s\" caret %d anchor %d\n",
+                         Format(action).c_str(), StateSignature().c_str(),
+                         qPrintable(m_model.EditText()), m_model.panel.caret, m_model.panel.anchor);
+        Check();
+    } catch (const Mismatch& m) {
+        std::string calls;
+        for (const std::string& c : m_recentCalls)
+            calls += "\n    " + c;
+        throw Mismatch(std::string(m.what()) + "\n  the last actions and their calls:" + calls);
+    }
     coverage.states.insert(StateSignature());
 }
 

@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include <deque>
 #include <functional>
 
 #include <map>
@@ -100,6 +101,9 @@ private:
     std::map<std::string, std::string> m_disk; // the regular files before the action
     std::string m_textFile;                    // the text file made for a conversion
     std::string m_madeFile;                    // a data file made for an Open
+    // The calls of the last actions, for a failure's report.
+    static constexpr std::size_t kRecentCalls = 150;
+    std::deque<std::string> m_recentCalls;
 };
 
 } // namespace model

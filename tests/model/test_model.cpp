@@ -3,7 +3,7 @@
 // line to the screen corrupts, drops and hangs up. Each seed is a run of its own; a failure
 // prints the seed and the shortest sequence found that still fails.
 //
-// MODEL_ACTIONS actions per seed (default 500), MODEL_SEEDS seeds (default 4) from MODEL_SEED
+// MODEL_ACTIONS actions per seed (default 800), MODEL_SEEDS seeds (default 4) from MODEL_SEED
 // (default 1); MODEL_SECONDS runs seeds until that time has passed instead, and
 // MODEL_REPORT names a file for the actions and states covered. MODEL_REPLAY runs one
 // sequence as a failure printed it; MODEL_TRACE prints each action and the state the model
@@ -57,7 +57,7 @@ TEST(RandomWindowUse, TheWindowKeepsToTheModel) {
         return;
     }
 
-    const int actions = static_cast<int>(Setting("MODEL_ACTIONS", 500));
+    const int actions = static_cast<int>(Setting("MODEL_ACTIONS", 800));
     const long seeds = Setting("MODEL_SEEDS", 4);
     const long seconds = Setting("MODEL_SECONDS", 0);
     const double shrinkSeconds = static_cast<double>(Setting("MODEL_SHRINK_SECONDS", 120));
