@@ -2,12 +2,12 @@
 
 #include "app/AttributeLists.h"
 #include "data/FilePaths.h"
-#include "data/QsdFile.h"
 #include "platform/MessageText.h"
 #include "platform/UserPrompt.h"
 #include "res/ControlIds.h"
 #include "res/DialogTemplate.h"
 #include "res/Strings.h"
+#include "tools/ConvertRun.h"
 #include "tools/OutputPath.h"
 
 #include <QButtonGroup>
@@ -23,7 +23,6 @@
 #include <cstring>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace idc = res::idc;
 
@@ -130,41 +129,21 @@ textconv::ConvertSettings CTextConvertDlg::Settings() const {
 
 void CTextConvertDlg::OnConvert() {
     UpdateData(true);
-    const QString caption = Text(str::kAutoConvertCaption);
-    const QByteArray textPath = QFile::encodeName(m_strTextFile);
-
-    // Converting a file onto itself would replace the text by its own conversion.
     const QByteArray outPath = Bytes(m_szOutPath);
-    if (textconv::IsSameFile(textPath.constData(), outPath.constData())) {
-        ShowFailure(m_prompt, WithPath(str::kConvertOntoItself, textPath), caption);
-        return;
-    }
-
-    std::vector<ProgramRecord> records(qsd::kMaxPrograms);
-    int count = 0;
-    switch (textconv::ReadTextFile(textPath.constData(), Settings(), records.data(), count)) {
-    case textconv::ReadResult::Ok:
+    switch (
+        textconv::ConvertFile(QFile::encodeName(m_strTextFile), outPath, Settings(), m_prompt)) {
+    case textconv::ConvertOutcome::Written:
         break;
-    case textconv::ReadResult::CannotOpen:
-        ShowFailure(m_prompt, WithPath(str::kOpenTextFailed, textPath), caption);
+    case textconv::ConvertOutcome::CannotOpen:
         Control(idc::kConvert)->setEnabled(false);
         return;
-    case textconv::ReadResult::ReadFailed:
-        ShowFailure(m_prompt, WithPath(str::kReadFailed, textPath), caption);
-        return;
-    }
-
-    if (QFileInfo::exists(QFile::decodeName(outPath)) &&
-        !AskYesNo(m_prompt, WithPath(str::kReplaceQuestion, outPath), caption))
-        return;
-    if (textconv::WriteDataFile(outPath.constData(), Settings(), records.data(), count) !=
-        qsd::Result::Ok) {
-        ShowFailure(m_prompt, WithPath(str::kCreateFailed, outPath), caption);
+    default:
         return;
     }
     m_bConverted = 1;
 
-    const bool open = AskYesNo(m_prompt, WithPath(str::kConvertDone, outPath), caption);
+    const bool open =
+        AskYesNo(m_prompt, WithPath(str::kConvertDone, outPath), Text(str::kAutoConvertCaption));
     done(open ? kResultOpen : kResultNoAction);
 }
 

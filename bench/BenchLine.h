@@ -16,11 +16,18 @@ struct BenchLine {
             std::fprintf(stderr, "%s\n", error.c_str());
             return;
         }
-        SerialSettings settings;
-        settings.devices[0] = device->path;
-        settings.baudRate = baud;
+        const std::string path = device->path;
         line = std::make_unique<ScreenLine>(std::move(*device), baud, 0, 160);
         line->Start();
+        m_baud = baud;
+        UseDevice(path);
+    }
+
+    // The control's COM1 is `device` from now on: a device server in front of the line, say.
+    void UseDevice(const std::string& device) {
+        SerialSettings settings;
+        settings.devices[0] = device;
+        settings.baudRate = m_baud;
         control = std::make_unique<SerialControl>(settings,
                                                   [](const std::string&) { return std::nullopt; });
     }
@@ -28,4 +35,7 @@ struct BenchLine {
     // Declared in this order so that the control, which holds the line's other end, goes first.
     std::unique_ptr<ScreenLine> line;
     std::unique_ptr<SerialControl> control;
+
+private:
+    int m_baud = 0;
 };

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     QDialog dlg;
     dlg.setFont(dialogs::DialogFont());
     auto* layout = new QVBoxLayout(&dlg);
-    layout->addWidget(new QLabel(QString::fromUtf8(str::kAboutText), &dlg));
+    layout->addWidget(new QLabel(QString::fromUtf8(str::kAppTitle), &dlg));
     ReportStartup(dlg, [&dlg] { dlg.done(0); });
     return dlg.exec();
 }

@@ -1,21 +1,13 @@
 #include "comm/SerialControl.h"
 
+#include "comm/MessageFormat.h"
 #include "comm/Requests.h"
 #include "data/ProgramRecord.h"
 #include "res/Strings.h"
 
 #include <QDeadlineTimer>
-#include <QSerialPort>
 
-#include <cerrno>
-#include <climits>
-#include <cstdarg>
-#include <cstdio>
-#include <cstdlib>
-#include <poll.h>
 #include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -23,28 +15,15 @@ namespace {
 // An acknowledgement on the wire; a NAK is one byte longer.
 constexpr std::size_t kReplyBytes = frame::WireSize(2);
 constexpr int kBitsPerByte = 10; // start bit, 8 data bits, stop bit
-// A reply left unfinished this long will not be finished.
+// A reply left unfinished this long will not be finished. On a network line its pieces may
+// come further apart (a device server's buffering, a segment sent again): the line's
+// allowance is added.
 constexpr int kQuietMs = 30;
 // Waits are cut into slices so that a hang-up is noticed while waiting.
 constexpr int kSliceMs = 100;
 
-// A message of str:: filled in, at whatever length its arguments take (a device path may be
-// long).
-std::string Format(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
-    va_end(args);
-    std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
-    std::vsnprintf(text.data(), text.size() + 1, format, again);
-    va_end(again);
-    return text;
-}
-
 std::string PortName(std::uint16_t port) {
-    return Format(str::kPortName, int{port});
+    return FormatMessage(str::kPortName, int{port});
 }
 
 // Why the screen refused a frame, from the reason of its NAK. A reason this control does not
@@ -54,8 +33,8 @@ std::string RefusalText(std::uint8_t reason) {
     const std::string why = reason == frame::kNakUnknownCommand ? str::kRefusedUnknownCommand
                             : reason == frame::kNakBadArguments
                                 ? str::kRefusedBadArguments
-                                : Format(str::kRefusedUnknownReason, int{reason});
-    return Format(str::kRefused, why.c_str());
+                                : FormatMessage(str::kRefusedUnknownReason, int{reason});
+    return FormatMessage(str::kRefused, why.c_str());
 }
 
 } // namespace
@@ -70,11 +49,11 @@ SerialControl::~SerialControl() {
     Shut();
 }
 
-int SerialControl::AttemptTimeoutMs(std::size_t frameBytes, std::int32_t baud) {
+int SerialControl::AttemptTimeoutMs(std::size_t frameBytes, std::int32_t baud, int allowanceMs) {
     const std::int64_t lineMs =
         (static_cast<std::int64_t>(frameBytes + kReplyBytes) * kBitsPerByte * 1000 + baud - 1) /
         baud;
-    return static_cast<int>(2 * lineMs + kReplyMarginMs);
+    return static_cast<int>(2 * lineMs + kReplyMarginMs + allowanceMs);
 }
 
 bool SerialControl::Fail(std::string message) {
@@ -82,29 +61,20 @@ bool SerialControl::Fail(std::string message) {
     return false;
 }
 
-bool SerialControl::FailHungUp() {
-    const std::string device = m_device;
-    Shut(); // the device is gone: every call fails at once until the next OpenPort
+bool SerialControl::FailHungUp(std::string message) {
+    Shut(); // the line is gone: every call fails at once until the next OpenPort
     m_hungUp = true;
-    return Fail(Format(str::kDeviceHungUp, device.c_str()));
+    return Fail(std::move(message));
 }
 
 void SerialControl::Shut() {
-    if (m_port) {
-        m_port->close();
-        m_port.reset();
-    }
+    m_line.reset();
     m_inner = m_innerCalled = false;
     m_decoder = frame::Decoder();
 }
 
 bool SerialControl::IsPortOpen() const {
-    return m_port && m_port->isOpen();
-}
-
-bool SerialControl::LineHungUp() const {
-    pollfd pfd{static_cast<int>(m_port->handle()), POLLIN, 0};
-    return ::poll(&pfd, 1, 0) > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    return m_line != nullptr;
 }
 
 bool SerialControl::OpenPort(std::uint16_t port) {
@@ -115,7 +85,7 @@ bool SerialControl::OpenPort(std::uint16_t port) {
     if (IsPortOpen()) {
         // A command given while a run holds the port shares it. An OpenPort under way that
         // made no call before this one was a restart's, which took over the run.
-        if (device == m_device && !LineHungUp()) {
+        if (device == m_device && !m_line->HungUp()) {
             m_inner = true;
             m_innerCalled = false;
             m_lastError.clear();
@@ -125,51 +95,14 @@ bool SerialControl::OpenPort(std::uint16_t port) {
     }
     m_device.clear();
     const std::string portName = PortName(port);
-    const char* name = portName.c_str();
     if (device.empty())
-        return Fail(Format(str::kBadPortNumber, name));
+        return Fail(FormatMessage(str::kBadPortNumber, portName.c_str()));
     if (m_settings.baudRate <= 0)
-        return Fail(Format(str::kBadBaudRate, int{m_settings.baudRate}));
-
-    const char* path = device.c_str();
-    struct stat info {};
-    if (::stat(path, &info) != 0) {
-        if (errno == EACCES)
-            return Fail(Format(str::kNoPermission, path, name));
-        return Fail(Format(str::kNoDeviceAdvice, path, name, name));
-    }
-    if (!S_ISCHR(info.st_mode))
-        return Fail(Format(str::kNotSerialDevice, path, name));
-    if (::access(path, R_OK | W_OK) != 0)
-        return Fail(Format(str::kNoPermission, path, name));
-
-    auto serial = std::make_unique<QSerialPort>();
-    // The port's lock is named after the device it opens: through a link (/dev/serial/by-id/...,
-    // a simulator's --link) it must be the device's own name, or a program using the other
-    // name would not find the port busy.
-    char real[PATH_MAX];
-    serial->setPortName(QString::fromUtf8(::realpath(path, real) ? real : path));
-    serial->setBaudRate(m_settings.baudRate);
-    serial->setDataBits(QSerialPort::Data8);
-    serial->setParity(QSerialPort::NoParity);
-    serial->setStopBits(QSerialPort::OneStop);
-    serial->setFlowControl(QSerialPort::NoFlowControl);
-    if (!serial->open(QIODevice::ReadWrite)) {
-        switch (serial->error()) {
-        case QSerialPort::PermissionError: // access was granted: the lock is someone else's
-        case QSerialPort::OpenError:
-            return Fail(Format(str::kDeviceBusy, path, name));
-        case QSerialPort::DeviceNotFoundError:
-            return Fail(Format(str::kNoDevice, path, name));
-        case QSerialPort::UnsupportedOperationError:
-            return Fail(Format(str::kBaudNotSupported, path, int{m_settings.baudRate}));
-        default:
-            return Fail(Format(str::kCannotOpenDevice, path, name,
-                               serial->errorString().toStdString().c_str()));
-        }
-    }
-    serial->clear(); // answers left over from an earlier session
-    m_port = std::move(serial);
+        return Fail(FormatMessage(str::kBadBaudRate, int{m_settings.baudRate}));
+    std::string error;
+    m_line = OpenLine(device, portName, m_settings.baudRate, error);
+    if (!m_line)
+        return Fail(std::move(error));
     m_device = device;
     m_portNumber = port;
     m_decoder = frame::Decoder();
@@ -231,7 +164,7 @@ bool SerialControl::Call(std::uint16_t screen, std::vector<frame::Frame> frames)
             m_innerCalled = true;
     }
     if (screen > frame::kMaxScreen)
-        return Fail(Format(str::kScreenOutOfRange, int{screen}));
+        return Fail(FormatMessage(str::kScreenOutOfRange, int{screen}));
     int resends = kResends;
     for (frame::Frame& f : frames) {
         f.screen = static_cast<std::uint8_t>(screen);
@@ -245,60 +178,51 @@ bool SerialControl::Call(std::uint16_t screen, std::vector<frame::Frame> frames)
 
 bool SerialControl::Exchange(frame::Frame& f, int& resends) {
     const frame::Bytes wire = frame::Encode(f);
-    const int timeoutMs = AttemptTimeoutMs(wire.size(), m_settings.baudRate);
+    const int timeoutMs = AttemptTimeoutMs(wire.size(), m_settings.baudRate, m_line->AllowanceMs());
     int silent = 0;
     for (;;) {
-        if (LineHungUp())
-            return FailHungUp();
-        const qint64 written = m_port->write(reinterpret_cast<const char*>(wire.data()),
-                                             static_cast<qint64>(wire.size()));
-        if (written != static_cast<qint64>(wire.size()) ||
-            (m_port->bytesToWrite() > 0 && !m_port->waitForBytesWritten(timeoutMs)))
-            return Fail(Format(str::kWriteFailed, m_device.c_str(),
-                               m_port->errorString().toStdString().c_str()));
+        if (m_line->HungUp())
+            return FailHungUp(m_line->HangUpMessage());
+        const ILineTransport::Result written = m_line->Write(
+            QByteArrayView(wire.data(), static_cast<qsizetype>(wire.size())), timeoutMs);
+        if (written.status == ILineTransport::Result::Status::HungUp)
+            return FailHungUp(written.message);
+        if (written.status != ILineTransport::Result::Status::Ok)
+            return Fail(written.message);
         m_bytesWritten += wire.size();
 
-        bool heard = false;
-        std::uint8_t reason = 0;
-        switch (Await(f, timeoutMs, heard, reason)) {
+        Heard heard;
+        switch (Await(f, timeoutMs, heard)) {
         case Answer::Ack:
             return true;
         case Answer::Refused:
-            return Fail(RefusalText(reason));
+            return Fail(RefusalText(heard.reason));
         case Answer::HungUp:
-            return FailHungUp();
+            return FailHungUp(std::move(heard.lineMessage));
         case Answer::LineError:
-            return Fail(Format(str::kLineReadFailed, m_device.c_str(),
-                               m_port->errorString().toStdString().c_str()));
+            return Fail(std::move(heard.lineMessage));
         case Answer::Nak:
         case Answer::Damaged:
         case Answer::Nothing:
             break;
         }
-        silent = heard ? 0 : silent + 1;
+        silent = heard.any ? 0 : silent + 1;
         if (silent >= kSilentAttempts)
-            return Fail(
-                Format(str::kNoAnswer, int{f.screen}, m_device.c_str(), int{m_settings.baudRate}));
+            return Fail(FormatMessage(str::kNoAnswer, int{f.screen}, m_device.c_str(),
+                                      int{m_settings.baudRate}));
         if (resends-- <= 0)
-            return Fail(Format(str::kTooMuchNoise, kResends));
+            return Fail(FormatMessage(str::kTooMuchNoise, kResends));
     }
 }
 
-SerialControl::Answer SerialControl::Await(const frame::Frame& f, int timeoutMs, bool& heard,
-                                           std::uint8_t& reason) {
+SerialControl::Answer SerialControl::Await(const frame::Frame& f, int timeoutMs, Heard& heard) {
     const QDeadlineTimer deadline(timeoutMs);
     auto ours = [&](std::uint8_t screen, bool reply, std::uint8_t sequence) {
         return reply && screen == f.screen && sequence == f.sequence;
     };
-    QDeadlineTimer quiet(kQuietMs);
+    const int quietMs = kQuietMs + m_line->AllowanceMs();
+    QDeadlineTimer quiet(quietMs);
     for (;;) {
-        if (m_port->bytesAvailable() > 0) {
-            // Read by the port's own notifier while the event loop ran.
-            const QByteArray held = m_port->readAll();
-            heard = true;
-            m_decoder.Feed(reinterpret_cast<const std::uint8_t*>(held.constData()),
-                           static_cast<std::size_t>(held.size()));
-        }
         while (std::optional<frame::Decoder::Event> event = m_decoder.Next()) {
             if (event->damaged) {
                 if (ours(event->damaged->screen, event->damaged->reply, event->damaged->sequence))
@@ -312,8 +236,9 @@ SerialControl::Answer SerialControl::Await(const frame::Frame& f, int timeoutMs,
             if (r.command == frame::kAck)
                 return Answer::Ack;
             if (r.command == frame::kNak) {
-                reason = r.payload.size() > 1 ? r.payload[1] : std::uint8_t{frame::kNakDamaged};
-                return reason == frame::kNakDamaged ? Answer::Nak : Answer::Refused;
+                heard.reason =
+                    r.payload.size() > 1 ? r.payload[1] : std::uint8_t{frame::kNakDamaged};
+                return heard.reason == frame::kNakDamaged ? Answer::Nak : Answer::Refused;
             }
         }
         if (deadline.hasExpired())
@@ -321,26 +246,23 @@ SerialControl::Answer SerialControl::Await(const frame::Frame& f, int timeoutMs,
         int wait = static_cast<int>(std::min<qint64>(deadline.remainingTime(), kSliceMs));
         if (m_decoder.Pending())
             wait = std::min(wait, static_cast<int>(quiet.remainingTime()));
-        pollfd pfd{static_cast<int>(m_port->handle()), POLLIN, 0};
-        const int ready = ::poll(&pfd, 1, std::max(wait, 0));
-        if (ready < 0 && errno != EINTR)
-            return Answer::LineError;
-        if (ready > 0 && (pfd.revents & POLLIN)) {
-            m_port->waitForReadyRead(0); // moves what the device holds into the port's buffer
-            const QByteArray bytes = m_port->readAll();
-            if (!bytes.isEmpty()) {
-                heard = true;
-                m_decoder.Feed(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                               static_cast<std::size_t>(bytes.size()));
-                quiet = QDeadlineTimer(kQuietMs);
-                continue;
-            }
-            // Readable but nothing to read: a hung-up terminal reads as end of file.
-            if (!LineHungUp())
-                return Answer::LineError;
-        }
-        if (ready > 0 && (pfd.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
+        ILineTransport::Result received = m_line->Receive(wait);
+        switch (received.status) {
+        case ILineTransport::Result::Status::Ok:
+            heard.any = true;
+            m_decoder.Feed(reinterpret_cast<const std::uint8_t*>(received.data.constData()),
+                           static_cast<std::size_t>(received.data.size()));
+            quiet = QDeadlineTimer(quietMs);
+            continue;
+        case ILineTransport::Result::Status::HungUp:
+            heard.lineMessage = std::move(received.message);
             return Answer::HungUp;
+        case ILineTransport::Result::Status::Failed:
+            heard.lineMessage = std::move(received.message);
+            return Answer::LineError;
+        case ILineTransport::Result::Status::Timeout:
+            break;
+        }
         if (m_decoder.Pending() && quiet.hasExpired()) {
             // An answer cut short: if it was ours, the frame is sent again at once.
             const std::optional<frame::Damaged> cut = m_decoder.Expire();

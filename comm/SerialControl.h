@@ -1,18 +1,18 @@
 #pragma once
 
 #include "comm/Frame.h"
+#include "comm/LineTransport.h"
 #include "comm/PortMap.h"
 #include "comm/ScreenControl.h"
 
 #include <functional>
 #include <memory>
 
-class QSerialPort;
-
 // The communication control over a serial line (docs/protocol.md, docs/serial.md): frames
 // each call, waits for the screen's acknowledgement and resends on a negative one or a
 // timeout, a bounded number of times. Calls block until done, as the control's callers
-// expect, without spinning.
+// expect, without spinning. The line is a serial device or a serial device server on the
+// network (ILineTransport); the control behaves the same on each.
 class SerialControl final : public IScreenControl {
 public:
     // Resends one call may make in all, over all its frames.
@@ -48,28 +48,35 @@ public:
     bool IsPortOpen() const override;
     std::string LastError() const override { return m_lastError; }
 
-    // The device the open port is, and the bytes written to it since it was opened.
+    // The device (or network address) the open port is, and the bytes written to it since it
+    // was opened.
     const std::string& Device() const { return m_device; }
     std::uint64_t BytesWritten() const { return m_bytesWritten; }
 
-    // How long one attempt of a frame of `frameBytes` waits for its answer at `baud`.
-    static int AttemptTimeoutMs(std::size_t frameBytes, std::int32_t baud);
+    // How long one attempt of a frame of `frameBytes` waits for its answer at `baud`, on a
+    // line that adds `allowanceMs` to the answer's way (0: a serial device).
+    static int AttemptTimeoutMs(std::size_t frameBytes, std::int32_t baud, int allowanceMs = 0);
 
 private:
     enum class Answer { Ack, Nak, Refused, Damaged, Nothing, HungUp, LineError };
+    // What an attempt heard besides its answer.
+    struct Heard {
+        bool any = false;        // a byte at all
+        std::uint8_t reason = 0; // Refused, Nak: the NAK's reason
+        std::string lineMessage; // HungUp, LineError: the line's words
+    };
 
     bool Call(std::uint16_t screen, std::vector<frame::Frame> frames);
     bool Exchange(frame::Frame& f, int& resends);
-    Answer Await(const frame::Frame& f, int timeoutMs, bool& heard, std::uint8_t& reason);
-    bool LineHungUp() const;
+    Answer Await(const frame::Frame& f, int timeoutMs, Heard& heard);
     bool Fail(std::string message);
-    bool FailHungUp();
+    bool FailHungUp(std::string message);
     void Shut();
 
     SerialSettings m_settings;
     std::function<SerialSettings()> m_loadSettings; // until the first OpenPort
     EnvLookup m_env;
-    std::unique_ptr<QSerialPort> m_port;
+    std::unique_ptr<ILineTransport> m_line;
     std::string m_device;
     std::uint16_t m_portNumber = 0;
     // Who holds the open port. A run holds it from its OpenPort through its ticks; a command

@@ -53,11 +53,12 @@ inline constexpr char kSendCaption[] = "发送节目";
 inline constexpr char kResetCaption[] = "复位条屏";
 inline constexpr char kCannotOpenPort[] = "不能打开串口!";
 inline constexpr char kSendFailed[] = "发送节目%03d失败, 继续下面的发送吗?";
+inline constexpr char kProgramFailed[] = "发送节目%03d失败";
 inline constexpr char kCommError[] = "通讯出错";
 inline constexpr char kCommErrorBang[] = "通讯出错!";
 
 // The communication control: the lamp of its face, and why a call failed (its tooltip).
-// Device paths are the file system's bytes.
+// Device paths are the file system's bytes; host names are as the settings give them.
 inline constexpr char kPortOpen[] = "串口已打开";
 inline constexpr char kPortClosed[] = "串口未打开";
 inline constexpr char kPortName[] = "COM%d";
@@ -84,6 +85,20 @@ inline constexpr char kRefused[] = "条屏拒绝了命令：%s。";
 inline constexpr char kRefusedUnknownCommand[] = "条屏不认识这个命令";
 inline constexpr char kRefusedBadArguments[] = "参数不对";
 inline constexpr char kRefusedUnknownReason[] = "原因不明（代码 %d）";
+// A port on the network: a serial device server at tcp://HOST:PORT or rfc2217://HOST:PORT.
+inline constexpr char kBadNetworkPort[] =
+    "端口地址 %s 无效（%s）：应为 tcp://主机:端口 或 rfc2217://主机:端口。";
+inline constexpr char kConnectFailed[] = "连接 %s 失败: %s";
+inline constexpr char kHostNotFound[] = "找不到主机 %s";
+inline constexpr char kLookupTimedOut[] = "查找主机 %s 超时";
+inline constexpr char kConnectionRefused[] = "对方拒绝连接（这个端口上没有设备服务器）";
+inline constexpr char kConnectTimedOut[] = "3 秒内没有连上";
+inline constexpr char kNoComPortOption[] = "设备服务器不支持 RFC 2217 的串口设置";
+inline constexpr char kNoComPortAnswer[] = "设备服务器没有回应 RFC 2217 的串口设置";
+inline constexpr char kServerBaudRefused[] = "设备服务器不能把串口设为 %d 波特";
+inline constexpr char kServerClosed[] = "设备服务器 %s 断开了连接。";
+inline constexpr char kConnectionLost[] = "与设备服务器 %s 的连接已断开：%s";
+inline constexpr char kNetworkWriteFailed[] = "向设备服务器 %s 发送数据失败：%s";
 
 // Text conversion
 inline constexpr char kConvertCaption[] = "文本转换";
@@ -102,5 +117,95 @@ inline constexpr char kCliFileName[] = "文件";
 inline constexpr char kCliFileHelp[] = "打开这个条屏数据文件 (.qsd), 而不是上次的文件。";
 inline constexpr char kCliFileSyntax[] = "[文件]";
 inline constexpr char kCliOneFile[] = "只能打开一个文件。";
+
+// The colour radios, in the order of the colour bytes 0-3.
+inline constexpr const char* kColours[] = {"黄色", "绿色", "红色", "混色"};
+
+// The command line sender (barscreen-cli). Messages go to standard error after the program's
+// name; the window's own texts (kCannotOpenPort, kProgramFailed, ...) are used where it has
+// them, followed by the control's reason.
+inline constexpr char kSenderHelp[] = R"(用法: barscreen-cli 命令 [选项] [参数]
+不开窗口发送条屏节目、转换文本、查看节目表, 供脚本和定时任务使用。
+
+命令:
+  send 文件.qsd          发送整个节目表, 如 "全部发送": 开机节目、每个节目,
+                         然后屏的四个参数和复位; 按线路速度发送, 不等定时器
+  live 文字              直播一个节目 (如按钮 "直播")
+  insert 文字            插播一个节目 (如按钮 "插播")
+  reset                  复位条屏 (如 "复位条屏")
+  convert 文本.txt       把文本文件转换成节目文件, 每行一个节目 (如 "文本转换")
+  show 文件.qsd          列出节目表
+  preview 文件.qsd -o 图.png
+                         把每个节目画成条屏上的样子, 一行一个节目
+
+文件或文字写成 "-" 时从标准输入读。选项可以写在参数前面, 也可以写在后面。
+
+选项:
+  --port 串口            COM1-COM8 (按设置文件、BARSCREEN_COMn 找设备), 或设备路径;
+                         默认是设置里的 CommPort
+  --from N               send: 从第 N 个节目开始 (如 "从当前位置发送", 不发开机节目)
+  --keep-going           send: 节目发送失败时接着发送下面的节目, 报告每个失败
+  --screen N             屏号 0-63, 默认 0
+  --width 字数           屏宽 5-30 个字, 默认 8
+  --colour 颜色          yellow green red mixed (黄色 绿色 红色 混色), 默认 yellow
+  --mode 方式            left down up direct flash (左移 下移 上移 直接显示 闪烁), 默认 left
+  --speed N              速度 0-9, 默认 0
+  --delay 秒             延时 0-24 秒, 或 still (静止), 默认 0
+  --date                 播放完后显示日期时间
+  -o, --output 文件      convert: 节目文件, 默认是文本文件名换成 .qsd;
+                         preview: PNG 图片, "-" 是标准输出
+  --force                convert: 替换已有的文件
+  --json                 show: 输出 JSON
+  --program N            preview: 只画第 N 个节目 (开机节目是 224)
+  --dot 像素             preview: 点距 2-8 像素, 默认 4
+  --font 文件            preview: Unifont .hex 点阵字库
+  -q, --quiet            不显示进度
+  -h, --help             显示本帮助
+  -v, --version          显示版本
+
+退出状态:
+  0  完成
+  1  命令行不对
+  2  文件或文字不能用: 读不了、不是有效的节目文件、写不了, 或文字不能发送
+  3  不能打开串口
+  4  条屏出错: 节目发送失败 (消息里有节目号), 或条屏没有接受参数、复位
+)";
+inline constexpr char kSenderSeeHelp[] = "用 barscreen-cli --help 查看用法。";
+inline constexpr char kSenderNoCommand[] = "缺少命令。";
+inline constexpr char kSenderUnknownCommand[] = "没有命令 \"%s\"。";
+inline constexpr char kSenderOptionNotFor[] = "选项 --%s 不用于命令 %s。";
+inline constexpr char kSenderArguments[] = "命令 %s 要 %d 个参数, 给了 %d 个。";
+inline constexpr char kSenderBadValue[] = "选项 --%s 的值 \"%s\" 不对: %s。";
+inline constexpr char kSenderRange[] = "要 %d 到 %d 之间的整数";
+inline constexpr char kSenderDelayValues[] = "要 0 到 24 之间的整数, 或 still (静止)";
+inline constexpr char kSenderOneOf[] = "要 %s 之一";
+inline constexpr char kSenderBadPort[] = "要 COM1-COM8, 或设备路径";
+inline constexpr char kSenderNeedsOutput[] = "命令 %s 要用 -o 给出输出文件。";
+inline constexpr char kSenderNoProgram[] = "没有第 %d 个节目 (节目表有 %d 个节目)。";
+inline constexpr char kSenderStdinFailed[] = "读标准输入失败。";
+inline constexpr char kSenderNotUtf8[] = "文字不是有效的 UTF-8。";
+inline constexpr char kSenderNoGbk[] = "文字里的字符 \"%s\" (U+%04X) 没有 GBK 编码, 不能发送。";
+inline constexpr char kSenderControlChar[] = "文字里有控制字符 U+%04X, 不能发送。";
+inline constexpr char kSenderNoText[] = "没有文字。";
+inline constexpr char kSenderTextTooLong[] = "文字有 %d 字节 (GBK), 最多 509 字节。";
+inline constexpr char kSenderExists[] = "文件 [%s] 已存在, 没有替换它 (要替换, 加 --force)。";
+inline constexpr char kSenderNoFont[] = "不能读点阵字库 %s (Debian 软件包 unifont)。";
+inline constexpr char kSenderBadWidth[] = "屏宽 %d 点, 条屏没有这样的宽度 (1-1024)。";
+inline constexpr char kSenderNothingToDraw[] = "节目表里没有节目。";
+inline constexpr char kSenderPictureTooLarge[] = "图片太大, 画不出来; 请用 --program 或更小的 --dot。";
+inline constexpr char kSenderWriteFailed[] = "写文件 [%s] 失败!";
+inline constexpr char kSenderSummary[] = "发送了 %d 个节目, %d 个失败。";
+// The progress on a terminal: the bar, programs sent of all, bytes on the line, time left.
+inline constexpr char kSenderProgress[] = "%s %d/%d 个节目  %.1f KB  剩余 %d:%02d";
+// show: the list as a person reads it.
+inline constexpr char kShowHeader[] = "屏号 %d, 屏宽 %d 点 (%d 字), %d 个节目";
+inline constexpr char kShowPowerOn[] = "开机节目";
+inline constexpr char kShowSpeed[] = "速度 %d";
+inline constexpr char kShowNoSpeed[] = "速度 -";
+inline constexpr char kShowDelay[] = "延时 %d 秒";
+inline constexpr char kShowDelayTenths[] = "延时 %d.%d 秒";
+inline constexpr char kShowDelayStill[] = "延时 静止";
+inline constexpr char kShowDateTime[] = "日期时间";
+inline constexpr char kShowColourNumber[] = "颜色%d";
 
 } // namespace str

@@ -18,8 +18,6 @@
 
 namespace {
 
-// The colour radios' texts, in the order of the colour bytes 0-3.
-const char* const kColours[] = {"黄色", "绿色", "红色", "混色"};
 const char kDateTime[] = "日期时间";
 const char kScreenNumber[] = "屏号";
 const char kScreenWidth[] = "屏宽";
@@ -137,8 +135,8 @@ private:
     }
 
     static std::optional<std::uint8_t> ColourNamed(const QString& name) {
-        for (std::size_t i = 0; i < std::size(kColours); ++i)
-            if (name == QString::fromUtf8(kColours[i]))
+        for (std::size_t i = 0; i < std::size(str::kColours); ++i)
+            if (name == QString::fromUtf8(str::kColours[i]))
                 return static_cast<std::uint8_t>(i);
         return std::nullopt;
     }

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs the Debian packages the build, the tests and the screenshots need, when missing:
-# among them the desktop's validators and MIME tools that the tests run.
+# among them the desktop's validators and MIME tools that the tests run, and ser2net, the
+# serial device server the network tests put in front of the simulated screen (the tests run
+# their own, on loopback ports; the package's system service is not used).
 set -eu
 PACKAGES="g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev \
 fonts-noto-cjk unifont qt6-translations-l10n xvfb xauth imagemagick \
-desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin groff-base"
+desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin groff-base ser2net"
 [ $# -gt 0 ] && PACKAGES="$PACKAGES $*"
 
 missing=""

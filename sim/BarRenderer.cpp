@@ -109,3 +109,17 @@ DotImage RenderBar(const DotFont& font, const BarView& view, int width, const st
     }
     return bar;
 }
+
+DotImage RenderFirstPage(const DotFont& font, const ProgramRecord& record, int width) {
+    BarView view;
+    view.kind = BarView::Kind::Text;
+    for (std::uint16_t i = 0; i < record.TextLength(); ++i) {
+        view.chars.push_back(record.GetCellChar(i));
+        view.colours.push_back(record.GetCellColour(i));
+    }
+    const std::vector<TextPage> pages = LayOutPages(view.chars.data(), view.chars.size(), width);
+    const std::size_t end = pages.empty() ? 0 : pages.front().end;
+    view.chars.resize(end);
+    view.colours.resize(end);
+    return RenderBar(font, view, width, std::tm{});
+}

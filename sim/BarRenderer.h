@@ -35,3 +35,7 @@ DotImage RenderText(const DotFont& font, const std::uint8_t* chars, const std::u
 
 // The bar `width` dots wide as `view` shows it; `now` is the clock for the date and time.
 DotImage RenderBar(const DotFont& font, const BarView& view, int width, const std::tm& now);
+
+// The bar `width` dots wide holding the first page of `record`'s text, from the left edge:
+// as the paged entry modes hold it, and as "左移" holds a text no wider than the bar.
+DotImage RenderFirstPage(const DotFont& font, const ProgramRecord& record, int width);

@@ -16,26 +16,12 @@ constexpr Millis kMinDirect = 1000;
 constexpr Millis kStillPage = 3000; // pages before the last of a still program
 constexpr int kRows = 16;
 
-// Pages as wide as the bar at most, cut between characters; a character wider than the bar
-// makes a page of its own.
-std::vector<std::pair<std::size_t, std::size_t>> Pages(const ProgramRecord& record, int width) {
+// The record's text in pages (LayOutPages).
+std::vector<TextPage> Pages(const ProgramRecord& record, int width) {
     std::vector<std::uint8_t> chars(record.TextLength());
     for (std::size_t i = 0; i < chars.size(); ++i)
         chars[i] = record.GetCellChar(static_cast<std::uint16_t>(i));
-    std::vector<std::pair<std::size_t, std::size_t>> pages;
-    std::size_t from = 0;
-    int used = 0;
-    for (const CharSpan& span : LayOutText(chars.data(), chars.size())) {
-        if (used > 0 && used + span.width() > width) {
-            pages.emplace_back(from, span.first);
-            from = span.first;
-            used = 0;
-        }
-        used += span.width();
-    }
-    if (from < chars.size())
-        pages.emplace_back(from, chars.size());
-    return pages;
+    return LayOutPages(chars.data(), chars.size(), width);
 }
 
 } // namespace

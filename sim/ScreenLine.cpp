@@ -150,7 +150,9 @@ void ScreenLine::Run() {
             const frame::Bytes damaged = m_outFaults.Apply(reply.bytes.data(), reply.bytes.size());
             if (m_tap)
                 m_tap(Way::ToControl, damaged);
-            Transmit(damaged, m_epoch + std::chrono::milliseconds(reply.notBefore));
+            // The engine's clock counts whole milliseconds: an answer due at once starts now,
+            // not up to a millisecond (a byte's time) before the frame it answers has ended.
+            Transmit(damaged, std::max(now, m_epoch + std::chrono::milliseconds(reply.notBefore)));
         }
 
         // Answers go out as each byte would have left a real line.

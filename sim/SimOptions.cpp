@@ -3,6 +3,7 @@
 #include "sim/DotFont.h"
 
 #include <QCommandLineParser>
+#include <QHostAddress>
 
 namespace {
 
@@ -17,6 +18,9 @@ const Option kOptions[] = {
     {"headless", nullptr, "Show nothing: only answer the line (and write the log)."},
     {"device", "path", "Answer on this serial device instead of a new pseudo-terminal."},
     {"link", "path", "Make a symbolic link at this path to the pseudo-terminal."},
+    {"tcp", "address:port",
+     "Also offer the line on TCP (raw bytes), as a serial device server does: the editor "
+     "sends to tcp://address:port. Example: 127.0.0.1:4001."},
     {"screen", "n", "The screen number it answers to, 0-63 (default 0)."},
     {"baud", "rate", "Line speed the bytes are paced at (default 9600)."},
     {"width", "dots", "Width of the bar until the editor sets it (default 160)."},
@@ -94,6 +98,17 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, std::str
     if (!o.device.empty() && !o.link.empty()) {
         message = "--link makes a link to a new pseudo-terminal; it does not go with --device";
         return std::nullopt;
+    }
+    if (parser.isSet("tcp")) {
+        o.tcp = ParseNetworkPort("tcp://" + parser.value("tcp").toStdString());
+        if (!o.tcp || QHostAddress(QString::fromStdString(o.tcp->host)).isNull()) {
+            message = "--tcp takes an address and a port, such as 127.0.0.1:4001";
+            return std::nullopt;
+        }
+        if (!o.device.empty()) {
+            message = "--tcp offers a new pseudo-terminal; it does not go with --device";
+            return std::nullopt;
+        }
     }
     o.log = parser.value("log").toStdString();
     o.font = parser.isSet("font") ? parser.value("font").toStdString() : DotFont::kDefaultPath;

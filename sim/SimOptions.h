@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/NetworkPort.h"
 #include "sim/FaultPlan.h"
 
 #include <QStringList>
@@ -11,8 +12,9 @@
 struct SimOptions {
     enum class Display { Window, Terminal, Headless };
     Display display = Display::Window;
-    std::string device; // a serial device; empty: a new pseudo-terminal
-    std::string link;   // a symlink to make to the pseudo-terminal
+    std::string device;             // a serial device; empty: a new pseudo-terminal
+    std::string link;               // a symlink to make to the pseudo-terminal
+    std::optional<NetworkPort> tcp; // the line offered on TCP too, as a device server does
     int screen = 0;
     int baud = 9600;
     int width = 160;

@@ -1,5 +1,6 @@
 #include "sim/SimWindow.h"
 
+#include "sim/DotPicture.h"
 #include "sim/Snapshot.h"
 
 #include <QGuiApplication>
@@ -32,20 +33,10 @@ void BarWidget::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::black);
     if (m_image.width == 0)
         return;
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
     // The dots keep their pitch; a window narrower than the bar shows its left part.
-    const qreal diameter = m_pitch * 0.8;
     const int x0 = std::max(m_pitch, (width() - m_image.width * m_pitch) / 2);
     const int y0 = (height() - DotImage::kRows * m_pitch) / 2;
-    for (int y = 0; y < DotImage::kRows; ++y)
-        for (int x = 0; x < m_image.width; ++x) {
-            const DotRgb rgb = RgbOf(m_image.At(x, y));
-            painter.setBrush(QColor(rgb.r, rgb.g, rgb.b));
-            painter.drawEllipse(QRectF(x0 + x * m_pitch + (m_pitch - diameter) / 2,
-                                       y0 + y * m_pitch + (m_pitch - diameter) / 2, diameter,
-                                       diameter));
-        }
+    PaintDots(painter, m_image, QPointF(x0, y0), m_pitch);
 }
 
 SimWindow::SimWindow(int pitch, std::function<Snapshot()> snapshot, QWidget* parent)

@@ -13,3 +13,20 @@ std::vector<CharSpan> LayOutText(const std::uint8_t* chars, std::size_t size) {
     }
     return spans;
 }
+
+std::vector<TextPage> LayOutPages(const std::uint8_t* chars, std::size_t size, int width) {
+    std::vector<TextPage> pages;
+    std::size_t from = 0;
+    int used = 0;
+    for (const CharSpan& span : LayOutText(chars, size)) {
+        if (used > 0 && used + span.width() > width) {
+            pages.push_back({from, span.first});
+            from = span.first;
+            used = 0;
+        }
+        used += span.width();
+    }
+    if (from < size)
+        pages.push_back({from, size});
+    return pages;
+}

@@ -14,3 +14,13 @@ struct CharSpan {
 };
 
 std::vector<CharSpan> LayOutText(const std::uint8_t* chars, std::size_t size);
+
+// A page of a text: its bytes from `first` up to `end`.
+struct TextPage {
+    std::size_t first = 0;
+    std::size_t end = 0;
+};
+
+// The text in pages as wide as a bar `width` dots wide at most, cut between characters; a
+// character wider than the bar makes a page of its own.
+std::vector<TextPage> LayOutPages(const std::uint8_t* chars, std::size_t size, int width);

@@ -1,9 +1,11 @@
-// barscreen-sim: a bar screen on a pseudo-terminal or a serial device (docs/protocol.md).
+// barscreen-sim: a bar screen on a pseudo-terminal or a serial device, and optionally on TCP
+// (docs/protocol.md).
 #include "sim/EventLog.h"
 #include "sim/ScreenLine.h"
 #include "sim/SimOptions.h"
 #include "sim/SimWindow.h"
 #include "sim/Snapshot.h"
+#include "sim/TcpBridge.h"
 #include "sim/TerminalView.h"
 
 #include <QApplication>
@@ -89,6 +91,11 @@ int main(int argc, char** argv) {
     if (!device)
         return Fail(message);
     const std::string path = device->path;
+    // Listening comes before the link, so that a port in use leaves no link behind.
+    TcpBridge bridge(path);
+    if (options->tcp && !bridge.Listen(QHostAddress(QString::fromStdString(options->tcp->host)),
+                                       options->tcp->port, message))
+        return Fail(message);
     if (!options->link.empty() && !MakeLink(options->link, path, message))
         return Fail(message);
 
@@ -101,9 +108,13 @@ int main(int argc, char** argv) {
     if (!options->link.empty())
         line.SetOnClose([link = options->link, path] { RemoveLinkTo(link, path); });
     line.Start();
-    std::printf("barscreen-sim: screen %d on %s at %d baud%s%s\n", options->screen, path.c_str(),
-                options->baud, options->link.empty() ? "" : ", linked from ",
-                options->link.c_str());
+    std::string where = path;
+    if (!options->link.empty())
+        where += ", linked from " + options->link;
+    if (options->tcp)
+        where += ", on tcp://" + options->tcp->HostPort();
+    std::printf("barscreen-sim: screen %d on %s at %d baud\n", options->screen, where.c_str(),
+                options->baud);
     std::fflush(stdout);
 
     std::signal(SIGINT, OnSignal);

@@ -7,7 +7,8 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-# Each folder and the project folders it may include from; "widgets" allows widget headers.
+# Each folder and the project folders (or single files) it may include from; "widgets" allows
+# widget headers.
 set(layers
     "res|res"
     "platform|platform res"
@@ -17,8 +18,9 @@ set(layers
     "platform/widgets|platform/widgets platform res|widgets"
     "app|app tools comm data platform/widgets platform res|widgets"
     "sim|sim comm data platform res|widgets"
+    "cli|cli app/RegSettings.h tools comm data sim platform res"
 )
-set(project_folders app bench comm data platform res sim tests tools)
+set(project_folders app bench cli comm data platform res sim tests tools)
 
 set(failures "")
 foreach(layer IN LISTS layers)
@@ -48,7 +50,7 @@ foreach(layer IN LISTS layers)
                 endif()
                 set(ok OFF)
                 foreach(prefix IN LISTS allowed)
-                    if(path MATCHES "^${prefix}/")
+                    if(path STREQUAL prefix OR path MATCHES "^${prefix}/")
                         # platform/ alone does not open platform/widgets/.
                         if(prefix STREQUAL "platform" AND path MATCHES "^platform/widgets/")
                             continue()
@@ -72,5 +74,5 @@ endforeach()
 
 if(failures)
     list(JOIN failures "\n  " text)
-    message(FATAL_ERROR "The layers app -> tools, comm, data -> platform, res are broken:\n  ${text}")
+    message(FATAL_ERROR "The layers app, cli -> tools, comm, data -> platform, res are broken:\n  ${text}")
 endif()

@@ -1,4 +1,5 @@
 #include "comm/Frame.h"
+#include "comm/PortChoice.h"
 #include "comm/PortMap.h"
 #include "comm/ProgramImage.h"
 #include "comm/Requests.h"
@@ -53,6 +54,23 @@ const char* const kExampleFrame =
     "AA 55 01 2A 0D 0E 11 00 00 00 00 05 1E 00 03 00 00 41 D6 D0 06 FC 39";
 const char* const kExampleAck = "AA 55 81 2A 06 01 9A 0D E7 AE";
 
+// The second worked example: "欢迎" in red alone, its colours in one run.
+ProgramRecord OneColourExample() {
+    ProgramRecord r;
+    r.Clear();
+    r.SetEntryMode(3);
+    r.SetDelay(50);
+    r.SetDateTimeFlag(1);
+    const char text[ProgramRecord::kCells] = "\xBB\xB6\xD3\xAD";
+    r.SetText(text);
+    r.FillColour(2);
+    r.SetCellColour(4, 1); // after the text: not sent
+    return r;
+}
+
+const char* const kOneColourFrame =
+    "AA 55 01 2B 0D 0F 7D 01 00 00 03 00 32 01 04 00 02 BB B6 D3 AD 0E 80 50";
+
 } // namespace
 
 TEST(Frame, ChecksumsAreTheNamedStandardOnes) {
@@ -76,6 +94,22 @@ TEST(Frame, WorkedExampleOfTheDocumentIsWhatIsSent) {
     const auto record = program_image::Decode(part->bytes);
     ASSERT_TRUE(record);
     const ProgramRecord expected = program_image::AsReceived(ExampleRecord());
+    EXPECT_EQ(std::memcmp(&*record, &expected, sizeof expected), 0);
+}
+
+TEST(Frame, OneColourExampleOfTheDocumentIsWhatIsSent) {
+    std::vector<frame::Frame> frames =
+        requests::Program(frame::kSendProgram, 1, 1, OneColourExample());
+    ASSERT_EQ(frames.size(), 1u);
+    frames[0].sequence = 0x2B;
+    EXPECT_EQ(frame::Encode(frames[0]), FromHex(kOneColourFrame));
+    EXPECT_EQ(frame::Encode(requests::Ack(frames[0])), FromHex("AA 55 81 2B 06 01 F1 0D 9A 2F"));
+
+    const auto part = requests::ReadProgramPart(DecodeAll(FromHex(kOneColourFrame)).at(0));
+    ASSERT_TRUE(part);
+    const auto record = program_image::Decode(part->bytes);
+    ASSERT_TRUE(record);
+    const ProgramRecord expected = program_image::AsReceived(OneColourExample());
     EXPECT_EQ(std::memcmp(&*record, &expected, sizeof expected), 0);
 }
 
@@ -181,41 +215,55 @@ TEST(Frame, BytesBehindAFrameGivenUpAreReadAgain) {
     EXPECT_FALSE(decoder.Pending());
 }
 
-TEST(ProgramImage, CarriesOnlyTheTextAndPacksColours) {
+TEST(ProgramImage, CarriesOnlyTheTextInTheSmallerColourForm) {
+    using Colour = std::uint8_t (*)(std::size_t cell);
+    const Colour cycling = [](std::size_t i) { return std::uint8_t(i % 4); };
+    const Colour red = [](std::size_t) { return std::uint8_t{2}; };
+    const Colour byCharacter = [](std::size_t i) { return std::uint8_t(i / 2 % 4); };
+    const Colour halves = [](std::size_t i) { return std::uint8_t(i < 20 ? 2 : 1); };
     struct Case {
+        const char* what;
         std::size_t textBytes;
-        std::uint8_t oddColour; // 0: all colours 0-3
+        Colour colour;
         std::size_t imageBytes;
+        std::uint8_t form;
         std::size_t frames;
-        int oddCell = -1; // where the odd colour goes; -1: the text's last cell
+        std::uint8_t oddColour = 0; // above 3: put on `oddCell`
+        int oddCell = -1;           // -1: the text's last cell
     };
     const Case cases[] = {
-        {0, 0, 7, 1},
-        {3, 0, 7 + 3 + 1, 1},
-        {40, 0, 7 + 40 + 10, 1},   // 20 Chinese characters
-        {40, 200, 7 + 40 + 40, 1}, // a colour above 3: one byte a colour
-        {2, 4, 7 + 2 + 2, 1, 0},   // only the first colour is above 3
-        {509, 0, 7 + 509 + 128, 6},
-        {510, 9, 7 + 510 + 510, 9}, // the largest there is
+        {"no text", 0, cycling, 7, program_image::kRuns, 1},
+        {"three colours", 3, cycling, 7 + 3 + 1, program_image::kPacked, 1},
+        {"20 characters, a colour a byte", 40, cycling, 7 + 40 + 10, program_image::kPacked, 1},
+        {"20 characters, a colour each", 40, byCharacter, 7 + 40 + 10, program_image::kPacked, 1},
+        {"20 characters of one colour", 40, red, 7 + 40 + 1, program_image::kRuns, 1},
+        {"two runs", 40, halves, 7 + 40 + 2, program_image::kRuns, 1},
+        {"one colour, 64 cells a run", 510, red, 7 + 510 + 8, program_image::kRuns, 5},
+        {"a colour above 3", 40, red, 7 + 40 + 40, program_image::kPlain, 1, 200},
+        {"only the first colour above 3", 2, red, 7 + 2 + 2, program_image::kPlain, 1, 4, 0},
+        {"509 bytes packed", 509, cycling, 7 + 509 + 128, program_image::kPacked, 6},
+        {"the largest there is", 510, cycling, 7 + 510 + 510, program_image::kPlain, 9, 9},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         ProgramRecord r;
         r.Clear();
         for (std::size_t i = 0; i < ProgramRecord::kCells; ++i)
-            r.SetCellColour(static_cast<std::uint16_t>(i), static_cast<std::uint8_t>(i % 4));
+            r.SetCellColour(static_cast<std::uint16_t>(i), c.colour(i));
         for (std::size_t i = 0; i < c.textBytes; ++i)
             r.m_cells[i].ch = static_cast<std::uint8_t>(0xB0 + i % 16);
         const auto oddCell =
             static_cast<std::uint16_t>(c.oddCell >= 0 ? std::size_t(c.oddCell) : c.textBytes - 1);
-        if (c.oddColour && c.textBytes > 0)
+        if (c.oddColour)
             r.SetCellColour(oddCell, c.oddColour);
         const frame::Bytes image = program_image::Encode(r);
-        EXPECT_EQ(image.size(), c.imageBytes) << c.textBytes;
+        EXPECT_EQ(image.size(), c.imageBytes);
+        EXPECT_EQ(image[6], c.form);
         const auto back = program_image::Decode(image);
-        ASSERT_TRUE(back) << c.textBytes;
+        ASSERT_TRUE(back);
         const ProgramRecord expected = program_image::AsReceived(r);
-        EXPECT_EQ(std::memcmp(&*back, &expected, sizeof expected), 0) << c.textBytes;
-        if (c.oddColour && c.textBytes > 0) {
+        EXPECT_EQ(std::memcmp(&*back, &expected, sizeof expected), 0);
+        if (c.oddColour) {
             EXPECT_EQ(back->GetCellColour(oddCell), c.oddColour);
         }
         EXPECT_EQ(requests::Program(frame::kSendProgram, 0, 5, r).size(), c.frames);
@@ -223,12 +271,37 @@ TEST(ProgramImage, CarriesOnlyTheTextAndPacksColours) {
 }
 
 TEST(ProgramImage, MalformedImagesAreRefused) {
-    EXPECT_FALSE(program_image::Decode(FromHex("00 00 00 00 03 00 00 41 42")));    // short
-    EXPECT_FALSE(program_image::Decode(FromHex("00 00 00 00 01 00 02 41 00")));    // form 2
-    EXPECT_FALSE(program_image::Decode(FromHex("00 00 00 00 FF 01 00")));          // > 510
-    EXPECT_FALSE(program_image::Decode(FromHex("00 00 00 00 02 00 00 41 00 00"))); // a zero
+    const struct {
+        const char* what;
+        const char* image;
+    } refused[] = {
+        {"short", "00 00 00 00 03 00 00 41 42"},
+        {"form 3", "00 00 00 00 01 00 03 41 00"},
+        {"longer than 510", "00 00 00 00 FF 01 00"},
+        {"a zero in the text", "00 00 00 00 02 00 00 41 00 00"},
+        {"packed, a byte too many", "00 00 00 00 02 00 00 41 42 00 00"},
+        {"runs short of the text", "00 00 00 00 03 00 02 41 42 43 06"},
+        {"a run past the text", "00 00 00 00 03 00 02 41 42 43 0E"},
+        {"a byte after the runs", "00 00 00 00 03 00 02 41 42 43 0A 00"},
+        {"no runs for a text", "00 00 00 00 01 00 02 41"},
+    };
+    for (const auto& c : refused)
+        EXPECT_FALSE(program_image::Decode(FromHex(c.image))) << c.what;
     EXPECT_TRUE(program_image::Decode(FromHex("00 00 00 00 02 00 00 41 42 00")));
-    EXPECT_FALSE(program_image::Decode(FromHex("00 00 00 00 02 00 00 41 42 00 00"))); // long
+    EXPECT_TRUE(program_image::Decode(FromHex("00 00 00 00 03 00 02 41 42 43 0A")));
+    EXPECT_TRUE(program_image::Decode(FromHex("00 00 00 00 03 00 02 41 42 43 06 00")));
+}
+
+TEST(ProgramImage, RunsGiveEachCellItsColour) {
+    // Two cells red, one green: 01 << 2 | 2, then 00 << 2 | 1.
+    const auto record = program_image::Decode(FromHex("00 00 00 00 03 00 02 41 42 43 06 01"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetCellColour(0), 2);
+    EXPECT_EQ(record->GetCellColour(1), 2);
+    EXPECT_EQ(record->GetCellColour(2), 1);
+    EXPECT_EQ(record->GetCellColour(3), 0);
+    // Sent again, the three cells take one packed byte against two runs.
+    EXPECT_EQ(program_image::Encode(*record), FromHex("00 00 00 00 03 00 00 41 42 43 1A"));
 }
 
 TEST(ProgramImage, PackedColoursIgnoreTheBitsBeyondTheText) {
@@ -257,4 +330,39 @@ TEST(PortMap, EnvironmentThenSettingsThenTheDefaultDevice) {
     EXPECT_EQ(ResolvePortDevice(8, settings, lookup), "/dev/ttyS7");
     EXPECT_EQ(ResolvePortDevice(12, settings, lookup), "/dev/ttyACM1");
     EXPECT_EQ(ResolvePortDevice(0, settings, lookup), "");
+}
+
+TEST(PortMap, ACommandLineNamesAPortOrADevice) {
+    const struct {
+        const char* name;
+        std::optional<std::uint16_t> port;
+        const char* device;
+    } cases[] = {
+        {"COM3", 3, ""},
+        {"com8", 8, ""},
+        {"2", 2, ""},
+        {"/dev/ttyUSB0", 1, "/dev/ttyUSB0"},
+        {"com", 1, "com"},
+        {"COM0", std::nullopt, ""},
+        {"70000", std::nullopt, ""},
+        {"", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        const std::optional<PortChoice> choice = ParsePortChoice(c.name);
+        ASSERT_EQ(choice.has_value(), c.port.has_value()) << c.name;
+        if (!choice)
+            continue;
+        EXPECT_EQ(choice->port, *c.port) << c.name;
+        EXPECT_EQ(choice->device, c.device) << c.name;
+    }
+    // A device stands for COM1 over whatever maps COM1; the other ports map as before.
+    const EnvLookup env = [](const std::string& name) -> std::optional<std::string> {
+        return name == "BARSCREEN_COM1" || name == "BARSCREEN_COM2" ? std::optional("/dev/pts/9")
+                                                                    : std::nullopt;
+    };
+    const EnvLookup chosen = EnvironmentFor(*ParsePortChoice("/dev/ttyACM0"), env);
+    EXPECT_EQ(ResolvePortDevice(1, {}, chosen), "/dev/ttyACM0");
+    EXPECT_EQ(ResolvePortDevice(2, {}, chosen), "/dev/pts/9");
+    EXPECT_EQ(ResolvePortDevice(1, {}, EnvironmentFor(*ParsePortChoice("COM1"), env)),
+              "/dev/pts/9");
 }

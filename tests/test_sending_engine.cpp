@@ -447,7 +447,9 @@ TEST_P(SendingBehaviour, PortClosesWhenTheLastRunEndsWhateverWasGivenDuringIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, SendingBehaviour,
-                         ::testing::Values(FakeRigKind(), SerialRigKind(kScreen)),
+                         ::testing::Values(FakeRigKind(), SerialRigKind(kScreen),
+                                           Ser2NetRigKind(kScreen, LineRoute::Ser2NetRaw),
+                                           Ser2NetRigKind(kScreen, LineRoute::Ser2NetRfc2217)),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The exact sequence of calls, messages and titles, over the recording control, whose

@@ -1,4 +1,6 @@
-// The barscreen-sim program itself: its link, its log and its faults, driven by the control.
+// The barscreen-sim program itself: its link, its TCP port, its log and its faults, driven by
+// the control.
+#include "support/Loopback.h"
 #include "support/ScreenLink.h"
 
 #include <QDir>
@@ -132,12 +134,49 @@ TEST(SimProgram, AnswersOnItsLinkAndLogsEveryFrame) {
     EXPECT_EQ(states, 4); // two programs, the count, the reset
 }
 
+TEST(SimProgram, OffersItsLineOnTcpAsADeviceServerDoes) {
+    const std::uint16_t port = FreeLoopbackPort();
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString logPath = dir.filePath("screen.log");
+    QProcess sim;
+    sim.start(BARSCREEN_SIM,
+              {"--headless", "--tcp", QString::fromStdString(address), "--log", logPath});
+    ASSERT_TRUE(sim.waitForStarted());
+    ASSERT_TRUE(WaitUntilListening(port, std::chrono::seconds(20)));
+
+    SerialSettings settings;
+    settings.devices[0] = "tcp://" + address;
+    SerialControl control(settings, NoEnv);
+    // Two sessions, as a Send all makes: each connection is the same line.
+    ASSERT_TRUE(control.OpenPort(1)) << control.LastError();
+    EXPECT_TRUE(control.SendProgram(0, 0, MakeProgram("网络上的条屏", {1}))) << control.LastError();
+    control.ClosePort();
+    ASSERT_TRUE(control.OpenPort(1)) << control.LastError();
+    EXPECT_TRUE(control.SetProgramCount(0, 1)) << control.LastError();
+    EXPECT_TRUE(control.ResetScreen(0)) << control.LastError();
+    control.ClosePort();
+
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(5000));
+    EXPECT_EQ(sim.exitCode(), 0);
+    EXPECT_TRUE(sim.readAllStandardOutput().contains(("tcp://" + address).c_str()));
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll().count(R"("event":"state")"), 3); // the program, the count, the reset
+}
+
 TEST(SimProgram, RefusesBadOptionsInPlainWords) {
     const QStringList cases[] = {
         {"--headless", "--screen", "64"},
         {"--headless", "--corrupt", "2"},
         {"--headless", "--terminal"},
         {"--headless", "--device", "/nonexistent/ttyUSB0"},
+        {"--headless", "--tcp", "localhost:4001"},
+        {"--headless", "--tcp", "127.0.0.1"},
+        {"--headless", "--tcp", "127.0.0.1:1", "--device", "/dev/null"},
+        {"--headless", "--tcp", "192.0.2.1:4001"}, // an address of no interface here
     };
     for (const QStringList& arguments : cases) {
         QProcess sim;

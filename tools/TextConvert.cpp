@@ -21,22 +21,26 @@ int ReadPrograms(TextSource& source, const ConvertSettings& settings, ProgramRec
     LineBuffer line;
     int count = 0;
     while (count < qsd::kMaxPrograms && !source.AtEnd()) {
-        ProgramRecord& record = records[count];
-        record.Clear();
+        records[count].Clear();
         if (ReadLine(source, line) == 0)
             continue;
-        record.SetEntryMode(Low8(settings.modeIndex));
-        record.SetSpeed(Low8(settings.speedIndex));
-        record.SetDelay(Low8(settings.delayIndex * 10));
-        record.SetDateTimeFlag(Low8(settings.dateFlag));
-        record.FillColour(Low8(settings.colourIndex));
-        record.SetText(line);
+        MakeProgram(records[count], settings, line);
         ++count;
     }
     return count;
 }
 
 } // namespace
+
+void MakeProgram(ProgramRecord& record, const ConvertSettings& settings, const char* text) {
+    record.Clear();
+    record.SetEntryMode(Low8(settings.modeIndex));
+    record.SetSpeed(Low8(settings.speedIndex));
+    record.SetDelay(Low8(settings.delayIndex * 10));
+    record.SetDateTimeFlag(Low8(settings.dateFlag));
+    record.FillColour(Low8(settings.colourIndex));
+    record.SetText(text);
+}
 
 int ConvertLines(TextSource& source, const ConvertSettings& settings, ProgramRecord* records) {
     const int count = ReadPrograms(source, settings, records);

@@ -19,6 +19,10 @@ struct ConvertSettings {
     int colourIndex = -1;
 };
 
+// A cleared record given the settings' attributes, their one colour in all 510 cells and
+// `text` (510 bytes, zero-padded) as its text: a program as the conversion makes it.
+void MakeProgram(ProgramRecord& record, const ConvertSettings& settings, const char* text);
+
 enum class ReadResult {
     Ok,
     CannotOpen, // the text file cannot be opened for reading, or is no regular file

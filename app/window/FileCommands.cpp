@@ -1,15 +1,13 @@
 #include "app/BarScreenDlg.h"
 
 #include "data/FilePaths.h"
-#include "data/QsdFile.h"
+#include "data/ListFile.h"
 #include "platform/MessageText.h"
 #include "platform/UserPrompt.h"
 #include "res/Strings.h"
 
 #include <QFile>
 
-#include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -88,11 +86,8 @@ void CBarScreenDlg::OpenStartFile(const QString& file) {
 }
 
 void CBarScreenDlg::ReadListFile(const PathField& path, bool silent) {
-    // Read aside, so that the list is untouched unless the whole file has been read.
-    auto list = std::make_unique<ProgramRecord[]>(kMaxPrograms);
-    ProgramRecord powerOn{};
     qsd::Header header{};
-    switch (qsd::ReadFile(path, header, list.get(), powerOn)) {
+    switch (qsd::ReadList(path, header, m_programs)) {
     case qsd::Result::Ok:
         break;
     case qsd::Result::CannotOpen:
@@ -112,12 +107,7 @@ void CBarScreenDlg::ReadListFile(const PathField& path, bool silent) {
     DeriveWorkPath();
     m_nScreenNo = header.screenNo;
     m_nWidth = header.width;
-    m_bPowerOn = static_cast<int>(header.powerOn);
-    if (header.powerOn != 0)
-        m_slots[kSlotPowerOn] = powerOn;
-    std::copy_n(list.get(), kMaxPrograms, m_slots);
     m_bUntitled = 0;
-    m_bModified = 0;
     RebuildList(0, 1);
     SetTitle(str::kTitleOpened);
 }

@@ -49,11 +49,14 @@ LineCapture::~LineCapture() {
 
 ScreenLink::ScreenLink(const FaultPlan& faults, std::uint8_t screen, int baud)
     : com1(folder.filePath("com1").toStdString()), m_screen(screen), m_baud(baud) {
-    if (!folder.isValid() || !PlugIn(faults))
-        return;
+    if (folder.isValid() && PlugIn(faults))
+        UseDevice(com1);
+}
+
+void ScreenLink::UseDevice(const std::string& device) {
     SerialSettings settings;
-    settings.devices[0] = com1;
-    settings.baudRate = baud;
+    settings.devices[0] = device;
+    settings.baudRate = m_baud;
     control = std::make_unique<SerialControl>(settings, NoEnv);
 }
 

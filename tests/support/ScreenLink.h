@@ -32,6 +32,9 @@ struct ScreenLink {
     // The screen is unplugged (its line closes, as a pulled adapter's does) and a new one,
     // with nothing stored, is plugged in behind COM1.
     void Replug(const FaultPlan& faults = {});
+    // The control's COM1 is `device` from now on: a device server's address in front of the
+    // line, say.
+    void UseDevice(const std::string& device);
 
     // In this order so that the line's thread stops before the log and capture it writes go
     // away, and the link's folder goes last.

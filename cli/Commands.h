@@ -1,0 +1,12 @@
+#pragma once
+
+class Invocation;
+
+// The commands of barscreen-cli, each returning its exit status.
+int RunSend(const Invocation& run);
+int RunLive(const Invocation& run);
+int RunInsert(const Invocation& run);
+int RunReset(const Invocation& run);
+int RunConvert(const Invocation& run);
+int RunShow(const Invocation& run);
+int RunPreview(const Invocation& run);

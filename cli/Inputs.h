@@ -1,0 +1,32 @@
+#pragma once
+
+#include "data/QsdFile.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+
+class ProgramSlots;
+class QTemporaryFile;
+
+// The operands of the commands: files named on the command line ("-" for standard input) and
+// the text of a program. Each returns the exit status, the fault said when it is not 0.
+namespace inputs {
+
+inline bool IsStdin(const QString& operand) {
+    return operand == QLatin1String("-");
+}
+
+// The data file `operand` read into `programs`, as Open reads it.
+int ReadList(const QString& operand, qsd::Header& header, ProgramSlots& programs);
+
+// The text of a program, `operand` itself or standard input without its line end, as the
+// GBK bytes the screen is sent. A character without a GBK form or a control character is
+// refused by name, a text longer than the editor stores (509 bytes) refused, never cut.
+int ProgramText(const QString& operand, std::string& gbk);
+
+// Standard input in full, in `copy`, for a reader that reads a file twice.
+int CopyStdin(QTemporaryFile& copy);
+
+} // namespace inputs

@@ -1,0 +1,133 @@
+#include "cli/Options.h"
+
+#include "app/RegSettings.h"
+#include "cli/Messages.h"
+#include "data/ProgramSlots.h"
+#include "res/Strings.h"
+
+#include <iterator>
+
+namespace options {
+namespace {
+
+// The entry modes and colours by their English names, beside the system's own.
+struct Named {
+    const char* english;
+    const char* name;
+};
+const Named kModeNames[] = {{"left", str::kEntryModes[0]},
+                            {"down", str::kEntryModes[1]},
+                            {"up", str::kEntryModes[2]},
+                            {"direct", str::kEntryModes[3]},
+                            {"flash", str::kEntryModes[4]}};
+const Named kColourNames[] = {{"yellow", str::kColours[0]},
+                              {"green", str::kColours[1]},
+                              {"red", str::kColours[2]},
+                              {"mixed", str::kColours[3]}};
+
+// The position of `value` among `names`, by either name.
+template <std::size_t N> std::optional<int> Find(const Named (&names)[N], const QString& value) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (value == QLatin1String(names[i].english) || value == QString::fromUtf8(names[i].name))
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+std::nullopt_t Wrong(const Invocation& run, const char* option, const QString& why) {
+    say::Usage(QString::asprintf(str::kSenderBadValue, option, qUtf8Printable(run.Value(option)),
+                                 qUtf8Printable(why)));
+    return std::nullopt;
+}
+
+template <std::size_t N> QString Choices(const Named (&names)[N]) {
+    QStringList all;
+    for (const Named& n : names)
+        all << QString::fromUtf8(n.english) << QString::fromUtf8(n.name);
+    return QString::asprintf(str::kSenderOneOf, qUtf8Printable(all.join(' ')));
+}
+
+} // namespace
+
+std::optional<int> Number(const Invocation& run, const char* option, int low, int high,
+                          int fallback) {
+    if (!run.IsSet(option))
+        return fallback;
+    bool ok = false;
+    const int value = run.Value(option).toInt(&ok);
+    if (!ok || value < low || value > high)
+        return Wrong(run, option, QString::asprintf(str::kSenderRange, low, high));
+    return value;
+}
+
+std::optional<int> Delay(const Invocation& run) {
+    const QString value = run.Value("delay");
+    if (value == QLatin1String("still") || value == QString::fromUtf8(str::kDelayStill))
+        return 25;
+    bool ok = false;
+    const int seconds = value.toInt(&ok);
+    if (run.IsSet("delay") && (!ok || seconds < 0 || seconds > 24))
+        return Wrong(run, "delay", QString::fromUtf8(str::kSenderDelayValues));
+    return run.IsSet("delay") ? seconds : 0;
+}
+
+std::optional<int> Colour(const Invocation& run) {
+    if (!run.IsSet("colour"))
+        return 0;
+    if (std::optional<int> colour = Find(kColourNames, run.Value("colour")))
+        return colour;
+    return Wrong(run, "colour", Choices(kColourNames));
+}
+
+std::optional<int> Mode(const Invocation& run, const char* const (&modes)[5]) {
+    if (!run.IsSet("mode"))
+        return 0;
+    if (std::optional<int> named = Find(kModeNames, run.Value("mode")))
+        for (std::size_t i = 0; i < std::size(modes); ++i)
+            if (QByteArrayView(modes[i]) == QByteArrayView(kModeNames[*named].name))
+                return static_cast<int>(i);
+    return Wrong(run, "mode", Choices(kModeNames));
+}
+
+std::optional<PortChoice> Port(const Invocation& run) {
+    if (!run.IsSet("port")) {
+        CRegSettings settings;
+        settings.Open("Wendrell");
+        const auto port = static_cast<std::uint16_t>(settings.GetUInt("CommPort", 1));
+        settings.Close();
+        return PortChoice{port, {}};
+    }
+    if (std::optional<PortChoice> choice = ParsePortChoice(run.Value("port").toStdString()))
+        return choice;
+    return Wrong(run, "port", QString::fromUtf8(str::kSenderBadPort));
+}
+
+std::optional<int> WidthChars(const Invocation& run) {
+    return Number(run, "width", 5, 30, kDefaultWidthChars);
+}
+
+std::optional<ProgramChoices> Program(const Invocation& run, const char* const (&modes)[5]) {
+    const std::optional<int> screen = Number(run, "screen", 0, 63, 0);
+    const std::optional<int> colour = Colour(run);
+    const std::optional<int> mode = Mode(run, modes);
+    const std::optional<int> speed = Number(run, "speed", 0, 9, 0);
+    const std::optional<int> delay = Delay(run);
+    if (!screen || !colour || !mode || !speed || !delay)
+        return std::nullopt;
+    return ProgramChoices{*screen, *colour, *mode, *speed, *delay, run.IsSet("date") ? 1 : 0};
+}
+
+textconv::ConvertSettings Settings(const ProgramChoices& c, int widthChars) {
+    return {c.screen, widthChars - 5, c.mode, c.speed, c.delay, c.date, c.colour};
+}
+
+std::optional<int> ListNumber(const Invocation& run, const char* option, int count, bool powerOn) {
+    bool ok = false;
+    const int number = run.Value(option).toInt(&ok);
+    const bool listed = number >= 1 && number <= count;
+    if (ok && (listed || (powerOn && number == ProgramSlots::kSlotPowerOn + 1)))
+        return number;
+    say::Usage(QString::asprintf(str::kSenderNoProgram, number, count));
+    return std::nullopt;
+}
+
+} // namespace options

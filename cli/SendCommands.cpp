@@ -1,0 +1,139 @@
+// send, live, insert and reset: the window's sending commands, with no window.
+#include "cli/Commands.h"
+#include "cli/Inputs.h"
+#include "cli/Messages.h"
+#include "cli/Options.h"
+#include "cli/Progress.h"
+#include "comm/SendList.h"
+#include "comm/SerialControl.h"
+#include "comm/SerialSettingsStore.h"
+#include "data/ProgramSlots.h"
+#include "platform/MessageText.h"
+#include "res/Strings.h"
+#include "tools/TextConvert.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<SerialControl> ControlFor(const PortChoice& port) {
+    return std::make_unique<SerialControl>(LoadSerialSettings(), EnvironmentFor(port));
+}
+
+// What an immediate command told when it failed: the port, or the screen.
+int ImmediateFailure(const AnsweringPrompt& prompt) {
+    const AnsweringPrompt::Told* failure = prompt.LastFailure();
+    if (failure == nullptr)
+        return kExitScreen;
+    return say::Failure(IsPortFailure(failure) ? kExitPort : kExitScreen, failure->prompt.text,
+                        failure->reason);
+}
+
+int RunPlay(const Invocation& run, bool live) {
+    const std::optional<PortChoice> port = options::Port(run);
+    const std::optional<options::ProgramChoices> choices = options::Program(run, str::kEntryModes);
+    if (!port || !choices)
+        return kExitUsage;
+    std::string text;
+    if (const int status = inputs::ProgramText(run.operands[0], text))
+        return status;
+
+    // One program, made as the conversion makes one, in a list of its own.
+    ProgramSlots programs;
+    char cells[ProgramRecord::kCells] = {};
+    std::memcpy(cells, text.data(), text.size());
+    textconv::MakeProgram(programs.m_slots[0],
+                          options::Settings(*choices, options::kDefaultWidthChars), cells);
+    programs.RebuildList(0);
+
+    const std::unique_ptr<SerialControl> control = ControlFor(*port);
+    AnsweringPrompt prompt(false, [&] { return control->LastError(); });
+    SendingRun sending(*control, prompt, programs);
+    const SendTarget target{port->port, static_cast<std::uint16_t>(choices->screen),
+                            options::kDefaultWidthChars * 16};
+    const bool played = live ? sending.LivePlay(0, target) : sending.InsertPlay(0, target);
+    return played ? kExitDone : ImmediateFailure(prompt);
+}
+
+} // namespace
+
+int RunSend(const Invocation& run) {
+    const std::optional<PortChoice> port = options::Port(run);
+    if (!port)
+        return kExitUsage;
+    qsd::Header header{};
+    ProgramSlots programs;
+    if (const int status = inputs::ReadList(run.operands[0], header, programs))
+        return status;
+    const int count = programs.GetCount();
+    int from = -1;
+    if (run.IsSet("from")) {
+        const std::optional<int> number = options::ListNumber(run, "from", count, false);
+        if (!number)
+            return kExitUsage;
+        from = *number - 1;
+    }
+
+    const std::unique_ptr<SerialControl> control = ControlFor(*port);
+    const SendTarget target{port->port, header.screenNo, header.width};
+    // The power-on program goes first in a send of the whole list.
+    const int first = from < 0 ? 0 : from;
+    const int before = from < 0 && programs.m_bPowerOn ? 1 : 0;
+    SendReport report;
+    {
+        Progress progress(run.IsSet("quiet"), before + count - first);
+        SendOptions options;
+        options.from = from;
+        options.keepGoing = run.IsSet("keep-going");
+        options.onStep = [&](const SendStep& step) {
+            if (step.kind == SendStep::Sent)
+                progress.Show(before + step.position - first, control->BytesWritten());
+        };
+        report = SendList(*control, programs, target, options);
+    }
+
+    // Passed over, each failure is told once the run is over; a failure that stopped the run
+    // is its message.
+    if (run.IsSet("keep-going"))
+        for (const SendReport::Failure& failure : report.failed)
+            say::Line(QString::asprintf(str::kProgramFailed, failure.program + 1), failure.reason);
+    switch (report.result) {
+    case SendReport::Done:
+        if (report.failed.empty())
+            return kExitDone;
+        return say::Failure(kExitScreen, QString::asprintf(str::kSenderSummary, report.sent,
+                                                           int(report.failed.size())));
+    case SendReport::PortFailed:
+        return say::Failure(kExitPort, QString::fromStdString(report.message), report.reason);
+    case SendReport::NoProgram:
+        return kExitUsage;
+    case SendReport::ProgramFailed:
+    case SendReport::FinishFailed:
+        break;
+    }
+    return say::Failure(kExitScreen, QString::fromStdString(report.message), report.reason);
+}
+
+int RunLive(const Invocation& run) {
+    return RunPlay(run, true);
+}
+
+int RunInsert(const Invocation& run) {
+    return RunPlay(run, false);
+}
+
+int RunReset(const Invocation& run) {
+    const std::optional<PortChoice> port = options::Port(run);
+    const std::optional<int> screen = options::Number(run, "screen", 0, 63, 0);
+    const std::optional<int> width = options::WidthChars(run);
+    if (!port || !screen || !width)
+        return kExitUsage;
+    const std::unique_ptr<SerialControl> control = ControlFor(*port);
+    AnsweringPrompt prompt(false, [&] { return control->LastError(); });
+    ProgramSlots none;
+    SendingRun sending(*control, prompt, none);
+    const SendTarget target{port->port, static_cast<std::uint16_t>(*screen),
+                            static_cast<std::uint16_t>(*width * 16)};
+    return sending.ResetScreen(target) ? kExitDone : ImmediateFailure(prompt);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+// Ports on 127.0.0.1 for tests: all their network traffic stays on this machine.
+
+// A port nothing listens on at the moment of asking (the system's pick of a free one).
+std::uint16_t FreeLoopbackPort();
+// A socket listening on a port the system picks, which `port` is set to; -1 when none.
+int ListenOnLoopback(std::uint16_t& port);
+// A socket connected to `port`; -1 when nothing accepts there.
+int ConnectToLoopback(std::uint16_t port);
+
+// A socket listening on 127.0.0.1 that never accepts: the system completes a client's
+// connection and nothing is ever read or answered. Closed with the object.
+class SilentListener {
+public:
+    SilentListener();
+    ~SilentListener();
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+    std::uint16_t Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    std::uint16_t m_port = 0;
+};
+
+// A server on 127.0.0.1 that answers every connection with the same bytes, then reads and
+// drops whatever comes until the client closes: a device server that speaks a script.
+// Runs on a thread of its own; ends with the object.
+class GreetingServer {
+public:
+    explicit GreetingServer(std::string greeting);
+    ~GreetingServer();
+    GreetingServer(const GreetingServer&) = delete;
+    GreetingServer& operator=(const GreetingServer&) = delete;
+    std::uint16_t Port() const { return m_port; }
+
+private:
+    void Run();
+
+    std::string m_greeting;
+    int m_fd = -1;
+    int m_wake = -1;
+    std::uint16_t m_port = 0;
+    std::thread m_thread;
+};
+
+// True when process `pid` itself listens on 127.0.0.1:`port`: a server started on a port that
+// another took in the meantime does not pass for started.
+bool ProcessListensOn(long long pid, std::uint16_t port);
+
+// True once something accepts connections on 127.0.0.1:`port`, trying until `limit`.
+bool WaitUntilListening(std::uint16_t port, std::chrono::milliseconds limit);
