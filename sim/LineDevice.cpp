@@ -108,3 +108,10 @@ void CloseLineDevice(LineDevice& device) {
         ::close(device.keepAlive);
     device.fd = device.keepAlive = -1;
 }
+
+void RemoveLinkTo(const std::string& link, const std::string& target) {
+    char buffer[4096];
+    const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer - 1);
+    if (n > 0 && std::string(buffer, static_cast<std::size_t>(n)) == target)
+        ::unlink(link.c_str());
+}

@@ -16,3 +16,5 @@ std::optional<LineDevice> OpenPseudoTerminal(std::string& error);
 // A serial device set to `baud`, 8 data bits, no parity, 1 stop bit.
 std::optional<LineDevice> OpenSerialDevice(const std::string& path, int baud, std::string& error);
 void CloseLineDevice(LineDevice& device);
+// Removes the symbolic link at `link` when it still leads to `target`.
+void RemoveLinkTo(const std::string& link, const std::string& target);

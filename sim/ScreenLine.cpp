@@ -128,6 +128,8 @@ void ScreenLine::NoteLost(Loss& loss, std::size_t lost, Clock::time_point now) {
 }
 
 void ScreenLine::Close() {
+    if (m_onClose)
+        m_onClose();
     CloseLineDevice(m_device);
     m_closed = true;
 }

@@ -47,6 +47,10 @@ public:
     // Sets before Start a tap on the line's thread that sees the bytes as they reach the
     // engine and as its answers leave, after the line's faults: what each side really gets.
     void SetTap(std::function<void(Way, const frame::Bytes&)> tap) { m_tap = std::move(tap); }
+    // Sets before Start what happens on the line's thread just before the line closes by
+    // itself (the hang-up fault, HangUp, the device gone): a link to the line is taken away
+    // there, so that its name leads nowhere, as a pulled adapter's does.
+    void SetOnClose(std::function<void()> onClose) { m_onClose = std::move(onClose); }
     void Start();
     void Stop();
     // Closes the line as a pulled adapter would; Closed() tells when it is done.
@@ -110,6 +114,7 @@ private:
     std::vector<std::unique_ptr<ScreenEngine>> m_engines;
     std::function<void(const QJsonObject&)> m_log;
     std::function<void(Way, const frame::Bytes&)> m_tap;
+    std::function<void()> m_onClose;
 
     std::deque<Timed> m_in;
     std::deque<Timed> m_out;

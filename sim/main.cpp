@@ -51,13 +51,6 @@ bool MakeLink(const std::string& path, const std::string& target, std::string& e
     return true;
 }
 
-void RemoveLink(const std::string& path, const std::string& target) {
-    char buffer[4096];
-    const ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer - 1);
-    if (n > 0 && std::string(buffer, static_cast<std::size_t>(n)) == target)
-        ::unlink(path.c_str());
-}
-
 int Fail(const std::string& message) {
     std::fprintf(stderr, "barscreen-sim: %s\n", message.c_str());
     return 1;
@@ -111,6 +104,10 @@ int main(int argc, char** argv) {
                     static_cast<std::uint16_t>(options->width), options->faults);
     if (!options->log.empty())
         line.SetLog([&log](const QJsonObject& entry) { log.Write(entry); });
+    // A line that hangs up takes its link with it, as a pulled adapter's name goes: the
+    // pseudo-terminal it led to may soon be another program's.
+    if (!options->link.empty())
+        line.SetOnClose([link = options->link, path] { RemoveLinkTo(link, path); });
     line.Start();
     std::string where = path;
     if (!options->link.empty())
@@ -162,6 +159,6 @@ int main(int argc, char** argv) {
     terminal.reset();
     line.Stop();
     if (!options->link.empty())
-        RemoveLink(options->link, path);
+        RemoveLinkTo(options->link, path);
     return result;
 }

@@ -219,6 +219,28 @@ TEST(SerialControl, HangUpBetweenCallsFailsTheNextCallFast) {
     EXPECT_FALSE(link.control->OpenPort(1)); // the device is gone
 }
 
+// A screen that hung up takes its name with it, as a pulled adapter's device goes: the
+// pseudo-terminal the name led to is free again, and the next program to make one may get
+// it, so that opening the old name would reach that program's line.
+TEST(SerialControl, AfterAHangUpThePortCannotReachALineMadeSince) {
+    ScreenLink link;
+    const std::string old = link.line->Path();
+    ASSERT_TRUE(link.control->OpenPort(1));
+    link.line->HangUp();
+    ASSERT_TRUE(WaitFor([&] { return link.line->Closed(); }));
+    EXPECT_FALSE(link.control->SendProgram(0, 0, ThreePrograms().programs[0]));
+    std::vector<LineDevice> others;
+    std::string error;
+    for (int i = 0; i < 32 && ::access(old.c_str(), F_OK) != 0; ++i)
+        if (std::optional<LineDevice> other = OpenPseudoTerminal(error))
+            others.push_back(std::move(*other));
+    ASSERT_EQ(::access(old.c_str(), F_OK), 0) << "the freed pseudo-terminal was not given out again";
+    EXPECT_FALSE(link.control->OpenPort(1));
+    link.control->ClosePort();
+    for (LineDevice& other : others)
+        CloseLineDevice(other);
+}
+
 TEST(SerialControl, HangUpDuringACallFailsItFast) {
     FaultPlan faults;
     faults.hangUpAfter = 3; // at the fourth part of the largest program

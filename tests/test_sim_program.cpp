@@ -136,6 +136,33 @@ TEST(SimProgram, AnswersOnItsLinkAndLogsEveryFrame) {
     EXPECT_EQ(states, 4); // two programs, the count, the reset
 }
 
+// A screen whose window stays open after it hung up still takes its link away at once, as a
+// pulled adapter's name goes: the freed pseudo-terminal may soon be another program's.
+TEST(SimProgram, AHangUpTakesTheLinkWithIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString link = dir.filePath("com1");
+    QProcess sim;
+    sim.start(BARSCREEN_SIM, {"--link", link, "--hangup-after", "1"});
+    ASSERT_TRUE(sim.waitForStarted());
+    ASSERT_TRUE(WaitForPath(link));
+
+    SerialSettings settings;
+    settings.devices[0] = link.toStdString();
+    SerialControl control(settings, NoEnv);
+    ASSERT_TRUE(control.OpenPort(1)) << control.LastError();
+    EXPECT_TRUE(control.SendProgram(0, 0, MakeProgram("挂断之前", {1}))) << control.LastError();
+    EXPECT_FALSE(control.SetProgramCount(0, 1)); // the screen hangs up here
+    control.ClosePort();
+
+    for (int i = 0; i < 500 && Exists(link); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(Exists(link)) << "the link outlives the line";
+    EXPECT_EQ(sim.state(), QProcess::Running) << "the window closed with the line";
+    sim.terminate();
+    EXPECT_TRUE(sim.waitForFinished(5000));
+}
+
 TEST(SimProgram, OffersItsLineOnTcpAsADeviceServerDoes) {
     const std::uint16_t port = FreeLoopbackPort();
     const std::string address = "127.0.0.1:" + std::to_string(port);

@@ -25,6 +25,8 @@ public:
     std::function<void(const std::string&)> onCall;
     // Runs when each call is done, passed on included.
     std::function<void(const std::string&)> afterCall;
+    // Runs when each call is done with the result the caller gets (ClosePort: true).
+    std::function<void(const std::string&, bool)> onResult;
     IScreenControl* forwardTo = nullptr;
 
     void Fail(const std::string& method, int times = 1) { script.Fail(method, times); }
@@ -42,6 +44,8 @@ public:
         m_open = false;
         if (afterCall)
             afterCall(entry);
+        if (onResult)
+            onResult(entry, true);
     }
     bool SendScreenNumber(std::uint16_t s) override {
         return Result("SendScreenNumber", Args(s),
@@ -104,6 +108,8 @@ private:
         const bool scripted = script.Next(method);
         if (afterCall)
             afterCall(entry);
+        if (onResult)
+            onResult(entry, scripted && passedOn);
         return scripted && passedOn;
     }
 

@@ -80,7 +80,11 @@ bool ScreenLink::PlugIn(const FaultPlan& faults) {
         CloseLineDevice(*device);
         return false;
     }
+    const std::string path = device->path;
     line = std::make_unique<ScreenLine>(std::move(*device), m_baud, m_screens, 160, faults);
+    // A screen that hangs up leaves no name behind that leads to its freed pseudo-terminal,
+    // which another test may be given next.
+    line->SetOnClose([link = com1, path] { RemoveLinkTo(link, path); });
     line->SetLog([this](const QJsonObject& entry) { log.push_back(entry); });
     if (!capture.folder.isEmpty())
         line->SetTap([this](ScreenLine::Way way, const frame::Bytes& bytes) {
