@@ -2,11 +2,10 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Messages.h"
+#include "fleet/ClientWait.h"
 #include "platform/MessageText.h"
 #include "res/Strings.h"
 
-#include <QEventLoop>
-#include <QTimer>
 #include <QUuid>
 
 #include <set>
@@ -76,24 +75,7 @@ int BrokerSession::Open(const Invocation& run) {
 }
 
 bool BrokerSession::WaitUntil(const std::function<bool()>& done, int seconds) {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-    // What `done` looks at changes only with what the client tells: each is checked after.
-    const auto check = [&] {
-        if (done())
-            loop.quit();
-    };
-    QObject::connect(&client, &MqttClient::MessageArrived, &loop, check);
-    QObject::connect(&client, &MqttClient::Connected, &loop, check);
-    QObject::connect(&client, &MqttClient::Refused, &loop, check);
-    QObject::connect(&client, &MqttClient::Lost, &loop, check);
-    QObject::connect(&client, &MqttClient::AllAcknowledged, &loop, check);
-    // What came before the connections above is handled before this first check.
-    QMetaObject::invokeMethod(&loop, check, Qt::QueuedConnection);
-    loop.exec();
-    return done();
+    return WaitOnClient(client, done, seconds);
 }
 
 bool BrokerSession::Close() {

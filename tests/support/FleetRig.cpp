@@ -1,14 +1,13 @@
 #include "support/FleetRig.h"
 
 #include "data/QsdFile.h"
+#include "fleet/ClientWait.h"
 #include "fleet/ScreenName.h"
 #include "support/Loopback.h"
 #include "support/ScreenLink.h"
 
 #include <QBuffer>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -124,20 +123,7 @@ StatusWatcher::~StatusWatcher() {
 }
 
 bool StatusWatcher::WaitUntil(const std::function<bool()>& done, int seconds) {
-    if (done())
-        return true;
-    QEventLoop loop;
-    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
-    const auto check = [&] {
-        if (done())
-            loop.quit();
-    };
-    QObject::connect(&m_client, &MqttClient::MessageArrived, &loop, check);
-    QObject::connect(&m_client, &MqttClient::AllAcknowledged, &loop, check);
-    // What came before the connections above is handled before this first check.
-    QMetaObject::invokeMethod(&loop, check, Qt::QueuedConnection);
-    loop.exec();
-    return done();
+    return WaitOnClient(m_client, done, seconds);
 }
 
 QByteArray ListOfPrograms(int count, const QString& text) {
