@@ -1,6 +1,7 @@
 #include "sim/SimWindow.h"
 
 #include "sim/Snapshot.h"
+#include "sim/picture/DotPicture.h"
 
 #include <QGuiApplication>
 #include <QLabel>

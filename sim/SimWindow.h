@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sim/BarRenderer.h"
-#include "sim/DotPicture.h"
+#include "sim/picture/DotPicture.h"
+#include "sim/screen/BarRenderer.h"
 
 #include <QImage>
 #include <QWidget>
