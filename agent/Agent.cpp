@@ -161,7 +161,7 @@ void Agent::PlayNow(const QString& command, const QByteArray& payload) {
     m_status.failed.clear();
     if (done)
         return Report(command, ScreenStatus::kDone);
-    const RunFailure* failure = run.Failures().empty() ? nullptr : &run.Failures().back();
+    const RunFailure* failure = run.LastFailure();
     const bool unreachable = failure != nullptr && failure->kind == RunFailure::PortNotOpened;
     Report(command, unreachable ? ScreenStatus::kUnreachable : ScreenStatus::kFailed,
            failure ? QString::fromStdString(failure->message) : QString(),

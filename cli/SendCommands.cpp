@@ -24,11 +24,11 @@ std::unique_ptr<SerialControl> ControlFor(const PortChoice& port) {
 
 // What an immediate command met when it failed: the port, or the screen.
 int ImmediateFailure(const SendingRun& sending) {
-    if (sending.Failures().empty())
+    const RunFailure* failure = sending.LastFailure();
+    if (failure == nullptr)
         return kExitScreen;
-    const RunFailure& failure = sending.Failures().back();
-    return say::Failure(failure.kind == RunFailure::PortNotOpened ? kExitPort : kExitScreen,
-                        QString::fromStdString(failure.message), failure.reason);
+    return say::Failure(failure->kind == RunFailure::PortNotOpened ? kExitPort : kExitScreen,
+                        QString::fromStdString(failure->message), failure->reason);
 }
 
 int RunPlay(const Invocation& run, bool live) {

@@ -24,9 +24,6 @@ SendReport SendList(IScreenControl& control, const ProgramSlots& programs, const
     SendReport report;
     int attempts = 0;
 
-    const auto lastFailure = [&]() -> const RunFailure* {
-        return run.Failures().empty() ? nullptr : &run.Failures().back();
-    };
     const auto ended = [&](SendReport::Result result) {
         for (const RunFailure& failure : run.Failures())
             if (failure.kind == RunFailure::ProgramFailed)
@@ -34,7 +31,7 @@ SendReport SendList(IScreenControl& control, const ProgramSlots& programs, const
         report.sent = attempts - static_cast<int>(report.failed.size());
         report.result = result;
         // What ended the run is the last failure met; programs passed over end nothing.
-        if (const RunFailure* failure = lastFailure(); failure && result != SendReport::Done) {
+        if (const RunFailure* failure = run.LastFailure(); failure && result != SendReport::Done) {
             report.message = failure->kind == RunFailure::ProgramFailed
                                  ? ProgramFailedText(failure->program)
                                  : failure->message;
@@ -43,7 +40,7 @@ SendReport SendList(IScreenControl& control, const ProgramSlots& programs, const
         return report;
     };
     const auto portFailed = [&] {
-        const RunFailure* failure = lastFailure();
+        const RunFailure* failure = run.LastFailure();
         return failure != nullptr && failure->kind == RunFailure::PortNotOpened;
     };
 

@@ -57,6 +57,10 @@ public:
     bool IsRunning() const { return m_nSendIndex >= 0; }
     // Every failure since the last command began (a run, a reset, a play), in the order met.
     const std::vector<RunFailure>& Failures() const { return m_failures; }
+    // The last of them, what ended the command; null when none failed.
+    const RunFailure* LastFailure() const {
+        return m_failures.empty() ? nullptr : &m_failures.back();
+    }
     // The programs of those whose send failed, by the number the control was given (the list
     // position, 223 for the power-on program).
     std::vector<int> FailedPrograms() const;
