@@ -1,7 +1,7 @@
 // barscreen-cli and barscreen-agent built over a table in which every failure of a send says
 // the same words (BARSCREEN_ONE_TEXT): a port that does not open and a screen that fails must
 // still end with their own exit statuses and statuses, told apart by what failed.
-#include "comm/Frame.h"
+#include "comm/protocol/Frame.h"
 #include "support/CliRun.h"
 #include "support/FleetRig.h"
 #include "support/ListFixture.h"
