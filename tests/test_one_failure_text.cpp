@@ -9,6 +9,10 @@
 #include "support/Mosquitto.h"
 #include "support/ScreenLink.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -52,6 +56,28 @@ TEST(OneFailureText, TheCliEndsAsEachFailureIsNotAsItIsWorded) {
         const CliResult r = cli.Run(c.arguments);
         EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err.toStdString();
         EXPECT_TRUE(r.err.startsWith(kSaid)) << c.what << ": " << r.err.toStdString();
+    }
+}
+
+// Sent to many targets, each result is named by what failed: the JSON scripts read.
+TEST(OneFailureText, EachTargetsResultIsWhatFailed) {
+    ScreenLink link;
+    CliRunner cli(BARSCREEN_CLI);
+    QTemporaryDir dir;
+    List one;
+    one.programs = {MakeProgram("ABC", {1})};
+    link.line->WithEngine([](ScreenEngine& e) { e.RejectNextCall(frame::kSetProgramCount); });
+    const CliResult r =
+        cli.Run({"send", Write(dir, "list.qsd", one), "--json", "--to",
+                 QString::fromStdString(link.com1), "--to", dir.filePath("ttyNone")});
+    EXPECT_EQ(r.status, 4) << r.err.toStdString();
+    const QJsonArray targets = QJsonDocument::fromJson(r.out).object()["targets"].toArray();
+    ASSERT_EQ(targets.size(), 2) << r.out.toStdString();
+    const char* results[] = {"screen-failed", "port-failed"};
+    for (int k = 0; k < 2; ++k) {
+        const QJsonObject target = targets[k].toObject();
+        EXPECT_EQ(target["result"].toString().toStdString(), results[k]) << k;
+        EXPECT_EQ(target["message"].toString().toStdString(), BARSCREEN_ONE_TEXT) << k;
     }
 }
 
