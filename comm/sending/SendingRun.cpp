@@ -31,7 +31,7 @@ std::vector<int> SendingRun::FailedPrograms() const {
     return programs;
 }
 
-bool SendingRun::IsLine(int position) const {
+bool SendingRun::IsRow(int position) const {
     return position >= 0 && position < m_programs.GetCount();
 }
 
@@ -65,7 +65,7 @@ bool SendingRun::SendAll(const SendTarget& target) {
 }
 
 bool SendingRun::SendFrom(int selection, const SendTarget& target) {
-    if (!IsLine(selection))
+    if (!IsRow(selection))
         return false;
     m_failures.clear();
     if (!OpenPort(target, str::kSendCaption))
@@ -92,9 +92,9 @@ SendStep SendingRun::Step(const SendTarget& target) {
     if (m_nSendIndex < 0)
         return step;
     step.kind = SendStep::Busy;
-    if (m_bBusy)
+    if (m_busy)
         return step;
-    m_bBusy = 1;
+    m_busy = true;
 
     const int i = m_nSendIndex;
     // Read at every step, so that edits made to the list during a run are followed.
@@ -116,7 +116,7 @@ SendStep SendingRun::Step(const SendTarget& target) {
         step.percent = (i + 1) * 100 / step.count;
     }
 
-    m_bBusy = 0;
+    m_busy = false;
     return step;
 }
 
@@ -192,9 +192,9 @@ bool SendingRun::LivePlay(const ProgramRecord& record, const SendTarget& target)
 }
 
 bool SendingRun::InsertPlay(int selection, const SendTarget& target) {
-    return IsLine(selection) && InsertPlay(m_programs.m_slots[selection], target);
+    return IsRow(selection) && InsertPlay(m_programs.m_slots[selection], target);
 }
 
 bool SendingRun::LivePlay(int selection, const SendTarget& target) {
-    return IsLine(selection) && LivePlay(m_programs.m_slots[selection], target);
+    return IsRow(selection) && LivePlay(m_programs.m_slots[selection], target);
 }

@@ -93,7 +93,7 @@ private:
                     const char* failureCaption);
     // Opens the port; when it cannot be opened, says so under `failureCaption`.
     bool OpenPort(const SendTarget& target, const char* failureCaption);
-    bool IsLine(int position) const;
+    bool IsRow(int position) const;
     // Keeps a failure with the control's reason now, before a close of the port, and gives the
     // text to tell.
     QString Failed(RunFailure::Kind kind, const QString& text, int program = -1);
@@ -104,5 +104,5 @@ private:
     std::vector<RunFailure> m_failures;
     // Set while a step works, so that a tick delivered by the step's own question box does
     // nothing.
-    int m_bBusy = 0;
+    bool m_busy = false;
 };
