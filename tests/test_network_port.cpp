@@ -1,7 +1,7 @@
 // The real control on ports that are serial device servers: ser2net in front of the simulated
 // screen's pseudo-terminal, raw and with RFC 2217, and the network's faults between them.
-#include "comm/HostLookup.h"
-#include "comm/TcpLine.h"
+#include "comm/lines/HostLookup.h"
+#include "comm/lines/TcpLine.h"
 #include "support/CliRun.h"
 #include "support/Loopback.h"
 #include "support/SendAllSession.h"

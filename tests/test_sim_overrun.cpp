@@ -1,7 +1,7 @@
 // The simulated screen's log of the bytes a flood loses, on each kind of line it offers: every
 // byte that came is either taken across the line or logged as lost, and the last line of a
 // loss comes once the flood is over, with no byte after it.
-#include "sim/ScreenLine.h"
+#include "sim/screen/ScreenLine.h"
 #include "support/Loopback.h"
 
 #include <QElapsedTimer>
