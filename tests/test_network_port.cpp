@@ -208,8 +208,6 @@ TEST(NetworkPort, ServersThatCannotServeFailWithinTheirBounds) {
     const Case cases[] = {
         {"tcp://127.0.0.1:" + refused, false, "连接 127.0.0.1:" + refused + " 失败: 对方拒绝连接",
          1000},
-        {"rfc2217://nonexistent.invalid:2001", false,
-         "连接 nonexistent.invalid:2001 失败: 找不到主机 nonexistent.invalid", connectBound},
         // A server that accepts and never answers: the raw line cannot tell until a call...
         {"tcp://127.0.0.1:" + quiet, true, "没有应答", SilentBoundMs(frame::WireSize(0)) + 1000},
         // ... RFC 2217 when it sets the line up.
@@ -347,20 +345,38 @@ TEST(NetworkPort, AServerThatNeverReadsFailsTheSendWithinItsBound) {
     watchdog.join();
 }
 
-TEST(NetworkPort, AHostLookupThatTakesTooLongSaysSo) {
-    // A name server that does not answer, as the resolver sees it; it answers, with nothing,
-    // after the line has stopped waiting.
+TEST(NetworkPort, HostNamesAreLookedUpWithinTheConnectBound) {
+    // Resolvers as the line sees them, so that no name server off this machine is asked.
+    SilentListener server;
+    const Resolver found = [](const std::string&) {
+        return QList<QHostAddress>{QHostAddress::LocalHost};
+    };
+    const Resolver notFound = [](const std::string&) { return QList<QHostAddress>{}; };
+    // A name server that does not answer: the answer, nothing, comes after the line has
+    // stopped waiting.
     const Resolver unanswered = [](const std::string&) {
         std::this_thread::sleep_for(std::chrono::milliseconds(TcpLine::kConnectMs + 500));
         return QList<QHostAddress>{};
     };
-    TcpLine line(*ParseNetworkPort("tcp://screens.example:4001"), unanswered);
-    std::string error;
-    QElapsedTimer wall;
-    wall.start();
-    EXPECT_FALSE(line.Open(9600, error));
-    EXPECT_LT(wall.elapsed(), TcpLine::kConnectMs + 300);
-    EXPECT_EQ(error, "连接 screens.example:4001 失败: 查找主机 screens.example 超时");
+    const std::string port = std::to_string(server.Port());
+    struct Case {
+        Resolver resolve;
+        std::string error; // empty: it connects
+    };
+    const Case cases[] = {
+        {found, ""},
+        {notFound, "连接 screens.example:" + port + " 失败: 找不到主机 screens.example"},
+        {unanswered, "连接 screens.example:" + port + " 失败: 查找主机 screens.example 超时"},
+    };
+    for (const Case& c : cases) {
+        TcpLine line(*ParseNetworkPort("tcp://screens.example:" + port), c.resolve);
+        std::string error;
+        QElapsedTimer wall;
+        wall.start();
+        EXPECT_EQ(line.Open(9600, error), c.error.empty()) << c.error;
+        EXPECT_LT(wall.elapsed(), TcpLine::kConnectMs + 300) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(Rfc2217, AServerThatNegotiatesWithoutEndKeepsTheSenderSmall) {
