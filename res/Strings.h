@@ -12,7 +12,7 @@ inline constexpr char kTitleNew[] = "%s  [%s]";
 inline constexpr char kTitleProgress[] = "%d%% 已发送";
 
 // Program list
-inline constexpr char kListLine[] = "%03d:%s";
+inline constexpr char kListRow[] = "%03d:%s";
 inline constexpr char kCountFormat[] = "%d";
 inline constexpr char kPowerOnCaption[] = "右键设置";
 inline constexpr char kPowerOnSet[] = "将当前节目设置为开机显示信息?";

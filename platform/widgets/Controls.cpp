@@ -201,10 +201,6 @@ void CComboBox::EnableWindow(bool enable) {
     m_combo->setEnabled(enable);
 }
 
-bool CComboBox::IsWindowEnabled() const {
-    return m_combo->isEnabled();
-}
-
 // ---- CEdit
 
 void CEdit::Attach(QLineEdit* edit, std::function<void()> onChange) {

@@ -54,7 +54,6 @@ public:
     int GetCurSel() const;     // -1: no current entry
     void SetCurSel(int index); // outside the entries: no current entry
     void EnableWindow(bool enable);
-    bool IsWindowEnabled() const;
     QComboBox* Widget() const { return m_combo; }
 
 private:
