@@ -153,6 +153,9 @@ void MqttClient::Run(QByteArray host, int port) {
         const Ending ending = Attempt(host, port, first);
         if (m_stopping)
             return;
+        // A connection that was made starts the waits again from the first.
+        if (m_hadConnection)
+            delay = kReconnectFirst;
         int wait = delay;
         switch (ending) {
         case Ending::Refused:
@@ -172,9 +175,6 @@ void MqttClient::Run(QByteArray host, int port) {
         if (!Pause(wait))
             return;
         delay = std::min(delay * 2, kReconnectCap);
-        // A connection that held starts the waits again from the first.
-        if (m_hadConnection)
-            delay = kReconnectFirst;
     }
 }
 

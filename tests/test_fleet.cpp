@@ -282,6 +282,13 @@ TEST_F(Fleet, AnAgentStartedBeforeTheBrokerConnectsWhenItComesUp) {
     EXPECT_EQ(log.count("失败"), 1) << log.toStdString();
     EXPECT_TRUE(log.contains("Connection refused")) << log.toStdString();
     EXPECT_TRUE(log.contains("已连接服务器")) << log.toStdString();
+
+    // Once connected, a broker that restarts is tried again from the first wait (1 s), not
+    // from where the waits before the connection had got to (8 s).
+    broker.Stop();
+    ASSERT_TRUE(broker.Start()) << broker.Log();
+    EXPECT_TRUE(watcher.WaitUntil([&] { return agent.Log().count("已连接服务器") == 2; }, 6))
+        << agent.Log().toStdString();
 }
 
 TEST(FailureLog, SaysTheFirstFailureThenOnceAMinute) {
