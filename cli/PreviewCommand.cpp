@@ -7,7 +7,7 @@
 #include "platform/MessageText.h"
 #include "platform/ReplaceFile.h"
 #include "res/Strings.h"
-#include "sim/DotPicture.h"
+#include "sim/picture/DotPicture.h"
 
 #include <QFile>
 
