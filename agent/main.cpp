@@ -75,6 +75,8 @@ int main(int argc, char** argv) {
     }
     QTimer watchdog;
     KeepWatchdogFed(watchdog);
+    // Up before the broker answers: an agent waiting for its broker is running, not starting,
+    // and systemd must not give up on it while the broker is away.
     sd_notify(0, "READY=1");
     const int result = app.exec();
     watchdog.stop();
