@@ -201,6 +201,7 @@ MqttClient::Ending MqttClient::Attempt(const QByteArray& host, int port, bool fi
         }
         rc = mosquitto_loop(m_mosq, kLoopMs, 1);
     }
+    const QString ended = ErrorText(rc); // now, while errno is the loop's
     m_connected = false;
     const std::lock_guard lock(m_mutex);
     Ending ending = Ending::Failed;
@@ -216,7 +217,7 @@ MqttClient::Ending MqttClient::Attempt(const QByteArray& host, int port, bool fi
         ending = Ending::TakenOver;
     }
     // What the callbacks heard says more than the code the loop ended with.
-    m_problem = m_attemptProblem.isEmpty() ? ErrorText(rc) : m_attemptProblem;
+    m_problem = m_attemptProblem.isEmpty() ? ended : m_attemptProblem;
     return ending;
 }
 
@@ -224,8 +225,8 @@ bool MqttClient::PushedOffTwice() {
     if (!m_hadConnection || !m_closedByBroker)
         return false;
     // Debian's broker closes the connection of an id taken over without the reason MQTT 5
-    // gives for it. A broker that goes away does the same, but the next attempt then fails;
-    // it is the second such close soon after a connection that succeeded that marks a fight.
+    // gives for it. A broker that restarts does the same, but seldom twice in a minute: two
+    // such closes within a minute, each of a connection that was made, mark a fight.
     const auto now = std::chrono::steady_clock::now();
     const bool fight = m_closedByBrokerAt != std::chrono::steady_clock::time_point{} &&
                        now - m_closedByBrokerAt < std::chrono::seconds(kTakenOverWait);
