@@ -207,12 +207,12 @@ MqttClient::Ending MqttClient::Attempt(const QByteArray& host, int port, bool fi
     Ending ending = Ending::Failed;
     if (m_refusal != 0 && RefusedForGood(m_refusal)) {
         ending = Ending::Refused;
-    } else if (rc == MOSQ_ERR_TLS) {
-        const QString certificate = CertificateProblem();
-        if (!certificate.isEmpty()) {
-            m_attemptProblem = certificate;
-            ending = Ending::Untrusted;
-        }
+    } else if (const QString certificate = m_hadConnection ? QString() : CertificateProblem();
+               !certificate.isEmpty()) {
+        // Looked at whatever the loop ended with: a handshake refused by the check of the
+        // name may end as a closed socket rather than as a TLS error.
+        m_attemptProblem = certificate;
+        ending = Ending::Untrusted;
     } else if (m_takenOver || PushedOffTwice()) {
         ending = Ending::TakenOver;
     }
