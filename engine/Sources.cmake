@@ -1,0 +1,9 @@
+# The engine's sources, for the host's library and the firmware alike.
+set(BS_ENGINE_SOURCES
+    Crc.cpp
+    FrameBuffer.cpp
+    FrameReceiver.cpp
+    PanelStream.cpp
+    ProgramStore.cpp
+    ScreenCore.cpp
+)
