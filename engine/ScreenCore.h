@@ -31,6 +31,8 @@ public:
     std::size_t NextReply(std::uint32_t nowMs, std::uint8_t* out);
 
     const ScreenParameters& Parameters() const { return params_; }
+    // The parameters kept through a power loss, put back at start.
+    void Restore(const ScreenParameters& params) { params_ = params; }
 
 private:
     // The reason a frame is refused, or 0 when it is taken.

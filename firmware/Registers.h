@@ -19,8 +19,14 @@ inline constexpr std::uint32_t RCC_CFGR = kRcc + 0x08;
 inline constexpr std::uint32_t RCC_AHB1ENR = kRcc + 0x30;
 inline constexpr std::uint32_t RCC_APB2ENR = kRcc + 0x44;
 
-// Flash interface: wait states and caches.
+// Flash interface: wait states and caches; erasing and programming.
 inline constexpr std::uint32_t FLASH_ACR = 0x40023C00;
+inline constexpr std::uint32_t FLASH_KEYR = 0x40023C04;
+inline constexpr std::uint32_t FLASH_SR = 0x40023C0C;
+inline constexpr std::uint32_t FLASH_CR = 0x40023C10;
+inline constexpr std::uint32_t kFlashBusy = 1u << 16;
+inline constexpr std::uint32_t kFlashErrors = 0xF0; // WRPERR, PGAERR, PGPERR, PGSERR
+inline constexpr std::uint32_t kFlashLock = 1u << 31;
 
 // GPIO ports A (the line) and B (the panel).
 inline constexpr std::uint32_t kGpioA = 0x40020000;

@@ -1,12 +1,12 @@
-/* STM32F405: 1 MB of flash at 0x08000000, 128 KB of SRAM at 0x20000000 (SRAM1 and SRAM2) and
-   64 KB of CCM RAM at 0x10000000, 192 KB in all. The last two 128 KB sectors of the flash
-   (10 and 11) are the program store's and stay out of the image. */
+/* STM32F405: 1 MB of flash at 0x08000000, 128 KB of SRAM at 0x20000000 (SRAM1 and SRAM2);
+   the 64 KB of CCM RAM at 0x10000000 are left unused (QEMU's machine does not map them).
+   The last two 128 KB sectors of the flash (10 and 11) are the program store's and stay out
+   of the image. */
 MEMORY
 {
     FLASH (rx) : ORIGIN = 0x08000000, LENGTH = 768K
     STORE (r)  : ORIGIN = 0x080C0000, LENGTH = 256K
     RAM (rwx)  : ORIGIN = 0x20000000, LENGTH = 128K
-    CCM (rw)   : ORIGIN = 0x10000000, LENGTH = 64K
 }
 
 ENTRY(Reset_Handler)
@@ -42,8 +42,6 @@ SECTIONS
         . = ALIGN(4);
         _bss_end = .;
     } > RAM
-    /* The RAM sectors standing in for the store's flash where there is no flash controller. */
-    .ccm (NOLOAD) : { *(.ccm*) } > CCM
     /* Room the stack must keep below its top. */
     ._stack (NOLOAD) : { . = ALIGN(8); . = . + 8K; } > RAM
 }
