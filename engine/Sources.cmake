@@ -3,6 +3,7 @@ set(BS_ENGINE_SOURCES
     Crc.cpp
     FrameBuffer.cpp
     FrameReceiver.cpp
+    Glyphs.cpp
     PanelStream.cpp
     ProgramStore.cpp
     ScreenCore.cpp

@@ -17,6 +17,8 @@ SECTIONS
 {
     .isr_vector : { KEEP(*(.isr_vector)) } > FLASH
     .text : {
+        /* The glyphs stay for the bar's drawing, whoever reaches them. */
+        KEEP(*(.glyphs))
         *(.text*)
         *(.rodata*)
         . = ALIGN(4);

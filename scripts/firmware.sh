@@ -7,7 +7,7 @@
 #   BARSCREEN_COM1=/tmp/barscreen-com1 barscreen-cli reset
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
-build="${BARSCREEN_FIRMWARE_BUILD:-$top/build-firmware}"
+build="${BUILD_DIR:-$top/build}"
 link=""
 usage() {
     echo "usage: scripts/firmware.sh [--link PATH]"
@@ -28,9 +28,9 @@ if [ -n "$link" ] && [ -e "$link" ] && [ ! -L "$link" ]; then
     exit 1
 fi
 
-cmake -S "$top/firmware" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
-    -DCMAKE_TOOLCHAIN_FILE="$top/firmware/arm-none-eabi.cmake" >/dev/null
-cmake --build "$build"
+# The project's build makes the glyphs' table on the host and the image beside it.
+[ -f "$build/CMakeCache.txt" ] || cmake -S "$top" -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --target firmware
 
 said=$(mktemp)
 pty=""
@@ -47,7 +47,7 @@ trap finish EXIT
 trap 'exit 130' INT TERM HUP
 
 qemu-system-arm -M netduinoplus2 -nographic -monitor none -serial pty \
-    -kernel "$build/barscreen-firmware.elf" >"$said" 2>&1 &
+    -kernel "$build/firmware/barscreen-firmware.elf" >"$said" 2>&1 &
 qemu=$!
 for _ in $(seq 50); do
     pty=$(sed -n 's|.*char device redirected to \(/dev/pts/[0-9]*\).*|\1|p' "$said")

@@ -15,6 +15,7 @@ set(comm_all "comm/sending comm/protocol comm/lines comm/control")
 set(layers
     "engine|engine"
     "firmware|firmware engine"
+    "firmware/host|firmware/host sim/screen comm/protocol comm/control engine data platform res"
     "res|res"
     "platform|platform res"
     "data|data platform res"
