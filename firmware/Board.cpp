@@ -1,9 +1,9 @@
 #include "firmware/Board.h"
 
 #include "engine/PanelStream.h"
+#include "engine/RxBuffer.h"
 #include "firmware/Panel.h"
 #include "firmware/Registers.h"
-#include "firmware/RxBuffer.h"
 
 using reg::At;
 
@@ -16,7 +16,7 @@ constexpr std::uint32_t kApb2Hz = 84000000;
 constexpr std::uint32_t kBaud = 9600;
 
 volatile std::uint32_t g_millis = 0;
-RxBuffer g_rx;
+engine::RxBuffer g_rx;
 
 } // namespace
 

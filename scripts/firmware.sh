@@ -60,6 +60,9 @@ if [ -z "$pty" ]; then
     echo "firmware.sh: QEMU did not start" >&2
     exit 1
 fi
+# Held open for as long as QEMU runs: when nobody holds its pseudo-terminal, QEMU looks for a
+# reader only once a second, and the first frames of a sender that has just opened it are lost.
+exec 3<>"$pty"
 if [ -n "$link" ]; then
     ln -sfn "$pty" "$link"
 fi

@@ -6,6 +6,7 @@
 #include "res/Strings.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -205,4 +206,16 @@ TEST(Firmware, DamagedCutShortRepeatedAndForeignFramesAreAnsweredAsTheProtocolSa
             heard.push_back(Said(answer));
         EXPECT_EQ(heard, c.answers);
     }
+}
+
+TEST(Firmware, BarscreenCliResetsIt) {
+    QemuScreen screen;
+    ASSERT_FALSE(screen.device.empty());
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BARSCREEN_COM1", QString::fromStdString(screen.device));
+    cli.setProcessEnvironment(env);
+    cli.start(BARSCREEN_CLI, {"reset"});
+    ASSERT_TRUE(cli.waitForFinished(20000));
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
 }

@@ -4,6 +4,8 @@
 
 // The line's receive buffer: 256 bytes, filled by the interrupt, emptied by the main loop.
 // A byte that comes while it is full is lost (an overrun); those after it are kept as usual.
+namespace engine {
+
 class RxBuffer {
 public:
     static constexpr std::uint32_t kSize = 256;
@@ -28,3 +30,5 @@ private:
     volatile std::uint32_t head_ = 0; // written by the interrupt only
     volatile std::uint32_t tail_ = 0; // written by the main loop only
 };
+
+} // namespace engine
