@@ -44,6 +44,11 @@ inline constexpr char kSaveCaption[] = "保存";
 inline constexpr char kSaveFailed[] = "保存文件 [%s] 失败!";
 inline constexpr char kPathTooLong[] = "路径 [%s] 太长, 最多 255 字节!";
 
+// The file dialogs' type column, where Qt's Chinese catalogue has no text.
+inline constexpr char kFolderType[] = "文件夹";
+inline constexpr char kDriveType[] = "驱动器";
+inline constexpr char kUnknownType[] = "未知";
+
 // Closing
 inline constexpr char kExitCaption[] = "退出";
 inline constexpr char kExitQuestion[] = "保存已修改的数据文件吗?";
