@@ -11,9 +11,9 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-# Each folder and the folders it may include from; "widgets" allows widget
-# headers. A header belongs to the deepest folder of this list that holds it, so a folder
-# named here does not open the folders below it that are layers of their own.
+# Each folder and the folders it may include from and link; "widgets" allows widget headers.
+# A header belongs to the deepest folder of this list that holds it, so a folder named here
+# does not open the folders below it that are layers of their own.
 set(comm_all "comm/sending comm/protocol comm/lines comm/control")
 set(layers
     "res|res"
