@@ -106,7 +106,7 @@ private:
     // Until the firmware has booted and QEMU reads the line, the first bytes are lost.
     void WaitForAnswer() {
         line = std::make_unique<RawLine>(device);
-        for (int attempt = 0; attempt < 50 && line->IsOpen(); ++attempt) {
+        for (int attempt = 0; attempt < 100 && line->IsOpen(); ++attempt) {
             line->Write(Wire(0, kProbeSequence, frame::kSendScreenNumber));
             if (!line->Answers(100).empty())
                 return;
