@@ -24,7 +24,7 @@ constexpr int kKeepAliveSeconds = 30;
 
 } // namespace
 
-MqttClient::MqttClient(const QString& clientId, QObject* parent) : QObject(parent) {
+MqttClient::MqttClient(const QString& clientId, QObject* parent) : IBrokerClient(parent) {
     UseLibrary();
     m_mosq = mosquitto_new(clientId.toUtf8().constData(), true, this);
     Q_ASSERT(m_mosq);

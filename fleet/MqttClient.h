@@ -1,10 +1,7 @@
 #pragma once
 
-#include "fleet/BrokerSettings.h"
+#include "fleet/BrokerClient.h"
 
-#include <QByteArray>
-#include <QObject>
-#include <QString>
 #include <QStringList>
 
 #include <atomic>
@@ -18,7 +15,7 @@ struct mosquitto_message;
 // broker goes away, waiting longer each time up to a cap, and subscribes anew on every
 // connection. Publishes are at QoS 1. Signals come from that thread: connect them to objects
 // of the caller's thread and they are queued there.
-class MqttClient final : public QObject {
+class MqttClient final : public IBrokerClient {
     Q_OBJECT
 public:
     // Seconds between attempts to reach the broker: from the first, doubling, up to the cap.
@@ -30,32 +27,15 @@ public:
     MqttClient(const MqttClient&) = delete;
     MqttClient& operator=(const MqttClient&) = delete;
 
-    // What the broker publishes, retained, for this client when it is lost without a word.
-    // Before Start.
-    void SetWill(const QString& topic, const QByteArray& payload);
-    // Subscribed now when connected, and on every connection from now on.
-    void Subscribe(const QString& topic);
-    // Starts connecting; false, with `error` in the system's words, when the settings cannot
-    // be used at all (a CA file the library refuses, say).
-    bool Start(const BrokerSettings& settings, QString& error);
-    // Queued for the broker; false when the library refuses it outright.
-    bool Publish(const QString& topic, const QByteArray& payload, bool retain);
-    // Publishes queued and not yet acknowledged by the broker.
-    int Unacknowledged() const { return m_unacknowledged.load(); }
-    // Says goodbye to the broker (no will is published) and ends the network thread.
-    void Stop();
-
-    // The library's last complaint, for a message: why a connection failed, say.
-    QString LastProblem() const;
-
-signals:
-    void Connected();
-    // The broker answered and refused: a wrong password, an unknown user.
-    void Refused(const QString& reason);
-    // The connection, or an attempt at one, failed: LastProblem() says why.
-    void Lost();
-    void MessageArrived(const QString& topic, const QByteArray& payload, bool retained);
-    void AllAcknowledged();
+    void SetWill(const QString& topic, const QByteArray& payload) override;
+    void Subscribe(const QString& topic) override;
+    bool Start(const BrokerSettings& settings, QString& error) override;
+    bool Publish(const QString& topic, const QByteArray& payload, bool retain) override;
+    int Unacknowledged() const override { return m_unacknowledged.load(); }
+    // Also ends the network thread.
+    void Stop() override;
+    // The library's last complaint.
+    QString LastProblem() const override;
 
 private:
     void NoteProblem(int rc);
