@@ -2,9 +2,9 @@
 
 #include "agent/Discovery.h"
 #include "agent/Log.h"
-#include "comm/ListFit.h"
-#include "comm/ScreenControl.h"
-#include "comm/SendList.h"
+#include "comm/control/ScreenControl.h"
+#include "comm/protocol/ListFit.h"
+#include "comm/sending/SendList.h"
 #include "data/ListFile.h"
 #include "data/ProgramSlots.h"
 #include "fleet/BrokerClient.h"

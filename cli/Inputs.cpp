@@ -1,7 +1,7 @@
 #include "cli/Inputs.h"
 
 #include "cli/Messages.h"
-#include "comm/ListFit.h"
+#include "comm/protocol/ListFit.h"
 #include "data/ListFile.h"
 #include "data/ProgramSlots.h"
 #include "platform/MessageText.h"

@@ -3,12 +3,12 @@
 #include "cli/Inputs.h"
 #include "cli/Messages.h"
 #include "cli/Options.h"
-#include "comm/ListFit.h"
+#include "comm/protocol/ListFit.h"
 #include "data/ProgramSlots.h"
 #include "platform/MessageText.h"
 #include "platform/ReplaceFile.h"
 #include "res/Strings.h"
-#include "sim/DotPicture.h"
+#include "sim/picture/DotPicture.h"
 
 #include <QFile>
 
