@@ -276,6 +276,38 @@ TEST_F(AgentRules, TemporaryStateFilesOfItsOwnNameAreRemovedAtStart) {
     EXPECT_TRUE(QFile::exists(state.filePath(files[2])));
 }
 
+TEST_F(AgentRules, ItTakesEveryTopicOfItsScreenAndSendsListsToTheScreenItIsTold) {
+    auto agent = MakeAgent({}, 5);
+    for (const char* leaf : {"list", "live", "insert", "reset"})
+        EXPECT_TRUE(client.subscribed.contains(QStringLiteral("barscreen/shop1/window/") + leaf))
+            << leaf;
+    EXPECT_EQ(client.will.topic, kStatus);
+    client.Deliver(kList, ListOfPrograms(1, "五号屏", 0, 160), true);
+    ASSERT_TRUE(ListReported());
+    EXPECT_EQ(std::count_if(control.log.begin(), control.log.end(),
+                            [](const std::string& e) { return e.rfind("SendProgram(5,", 0) == 0; }),
+              1);
+    client.Deliver("barscreen/shop1/window/reset", {});
+    ASSERT_TRUE(SpinUntil([&] { return Status().command == "reset"; }));
+    EXPECT_EQ(Status().result, "done");
+}
+
+TEST(AgentOptions, TheCommandLineWinsOverTheConfigurationFile) {
+    QTemporaryDir dir;
+    QFile config(dir.filePath("agent.conf"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("broker = mqtt://127.0.0.1\nname = a/b\nport = COM2\nscreen = 4\n");
+    config.close();
+    int status = -1;
+    const std::optional<AgentOptions> options = ReadAgentOptions(
+        {"barscreen-agent", "--config", config.fileName(), "--name", "c/d", "--screen", "5"},
+        status);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->name.Text(), "c/d");
+    EXPECT_EQ(options->screen, 5);
+    EXPECT_EQ(options->port.port, 2); // from the file
+}
+
 TEST(Discovery, IdsAreApartForEveryNameAndTheTextFitsWhatTheAgentTakes) {
     const auto ids = [](const char* name) {
         const std::vector<DiscoveryConfig> configs = DiscoveryConfigs(*ParseScreenName(name));
