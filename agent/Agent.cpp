@@ -7,6 +7,7 @@
 #include "comm/sending/SendList.h"
 #include "data/ListFile.h"
 #include "data/ProgramSlots.h"
+#include "data/ScreenWidth.h"
 #include "fleet/BrokerClient.h"
 #include "fleet/ListDigest.h"
 #include "fleet/ScreenMessage.h"
@@ -255,7 +256,7 @@ void Agent::PlayNow(const QString& command, const QByteArray& payload) {
     SendingRun run(m_control, prompt, programs);
     const SendTarget target{m_options.port.port,
                             static_cast<std::uint16_t>(std::max(m_options.screen, 0)),
-                            static_cast<std::uint16_t>((message->settings.widthIndex + 5) * 16)};
+                            WidthOfEntry(message->settings.widthIndex)};
     const bool live = command == QLatin1String("live");
     const bool done = reset  ? run.ResetScreen(target)
                       : live ? run.LivePlay(0, target)

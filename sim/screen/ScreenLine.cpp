@@ -102,7 +102,6 @@ void ScreenLine::Receive(const frame::Bytes& bytes) {
 void ScreenLine::Transmit(const frame::Bytes& bytes, Clock::time_point from) {
     // An answer goes out whole or not at all: half an answer would only look like damage.
     if (m_out.size() + bytes.size() > kBufferBytes) {
-        m_answerBytesLost += bytes.size();
         NoteLost(m_outLoss, bytes.size(), Clock::now());
         return;
     }

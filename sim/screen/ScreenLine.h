@@ -61,10 +61,8 @@ public:
     bool Closed() const { return m_closed; }
     std::uint64_t BytesReceived() const { return m_bytesIn; }
     std::uint64_t BytesSent() const { return m_bytesOut; }
-    // Bytes received that the full receive buffer lost, and bytes of answers the full
-    // transmit buffer did not take.
+    // Bytes received that the full receive buffer lost.
     std::uint64_t BytesLost() const { return m_bytesLost; }
-    std::uint64_t AnswerBytesLost() const { return m_answerBytesLost; }
     // Bytes in the receive buffer: received, not yet across the line.
     std::size_t Buffered() const { return m_buffered; }
 
@@ -132,6 +130,5 @@ private:
     std::atomic<std::uint64_t> m_bytesIn{0};
     std::atomic<std::uint64_t> m_bytesOut{0};
     std::atomic<std::uint64_t> m_bytesLost{0};
-    std::atomic<std::uint64_t> m_answerBytesLost{0};
     std::atomic<std::size_t> m_buffered{0};
 };
