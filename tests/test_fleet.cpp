@@ -422,6 +422,48 @@ TEST_F(Fleet, AnAgentPastItsFileSizeLimitGoesOnWithoutItsState) {
     EXPECT_TRUE(watcher.statuses[name].online);
 }
 
+TEST_F(Fleet, PublishesMadeWhileTheBrokerIsAwayAreAllAcknowledgedOnceItIsBack) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    StatusWatcher watcher(broker.Address());
+    watcher.Subscribe("test/ready");
+    watcher.Client().Publish("test/ready", "1", true);
+    ASSERT_TRUE(watcher.WaitUntil([&] { return watcher.others.count("test/ready") > 0; }, kWait));
+
+    broker.Stop();
+    int told = 0;
+    QObject::connect(&watcher.Client(), &MqttClient::AllAcknowledged, &watcher.Client(),
+                     [&] { ++told; });
+    watcher.Client().Publish("test/a", "a", true);
+    watcher.Client().Publish("test/b", "b", true);
+    EXPECT_EQ(watcher.Client().Unacknowledged(), 2);
+    ASSERT_TRUE(broker.Start()) << broker.Log();
+    ASSERT_TRUE(watcher.WaitUntil([&] { return watcher.Client().Unacknowledged() == 0; }, kWait));
+    watcher.WaitUntil([] { return false; }, 1);
+    EXPECT_EQ(told, 1); // when the last was taken, not at the first
+
+    // A publish to two screens that does not wait for them ends once the broker has both.
+    SimScreen one(FreeLoopbackPort());
+    SimScreen two(FreeLoopbackPort());
+    AgentProcess first(AgentArguments(broker.Address(), "shop7/a", one.Address()));
+    AgentProcess second(AgentArguments(broker.Address(), "shop7/b", two.Address()));
+    ASSERT_TRUE(watcher.WaitUntil(
+        [&] {
+            return AllOnline(watcher, {"shop7/a", "shop7/b"});
+        },
+        kWait));
+    const QByteArray list = ListOfPrograms(1, "两块屏");
+    const CliResult published =
+        cli.Run(Cli(broker.Address(), {"publish", WriteList(dir.filePath("l.qsd"), list), "--to",
+                                       "shop7/+", "--timeout", "0"}));
+    EXPECT_EQ(published.status, 0) << published.err.toStdString();
+    EXPECT_TRUE(watcher.WaitUntil(
+        [&] {
+            return AllHold(watcher, {"shop7/a", "shop7/b"}, ListDigest(list));
+        },
+        kWait));
+}
+
 TEST(FleetCommandLines, WrongOnesAreRefusedInPlainWords) {
     QTemporaryDir dir;
     QFile config(dir.filePath("agent.conf"));
