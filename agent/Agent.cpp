@@ -15,6 +15,7 @@
 #include "platform/Gbk.h"
 #include "platform/MessageText.h"
 #include "res/Strings.h"
+#include "tools/ProgramText.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -22,7 +23,6 @@
 #include <QEventLoop>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -245,31 +245,29 @@ void Agent::PlayNow(const QString& command, const QByteArray& payload) {
         m_status.failed.clear();
         return Report(command, ScreenStatus::kRefused, error);
     }
-    // One program, made as the conversion makes one, in a list of its own.
-    ProgramSlots programs;
-    char cells[ProgramRecord::kCells] = {};
-    std::memcpy(cells, message->gbk.data(), message->gbk.size());
-    textconv::MakeProgram(programs.m_slots[0], message->settings, cells);
-    programs.RebuildList(0);
-
-    AnsweringPrompt prompt(false, [this] { return m_control.LastError(); });
-    SendingRun run(m_control, prompt, programs);
+    AnsweringPrompt prompt(false);
+    SendingRun run(m_control, prompt);
     const SendTarget target{m_options.port.port,
                             static_cast<std::uint16_t>(std::max(m_options.screen, 0)),
                             WidthOfEntry(message->settings.widthIndex)};
     const bool live = command == QLatin1String("live");
-    const bool done = reset  ? run.ResetScreen(target)
-                      : live ? run.LivePlay(0, target)
-                             : run.InsertPlay(0, target);
+    bool done = false;
+    if (reset) {
+        done = run.ResetScreen(target);
+    } else {
+        const ProgramRecord program = textconv::ProgramOfText(message->gbk, message->settings);
+        done = live ? run.LivePlay(program, target) : run.InsertPlay(program, target);
+    }
     m_status.failed.clear();
     if (done) {
         if (live)
             m_status.shown = gbk::Decode(message->gbk);
         return Report(command, ScreenStatus::kDone);
     }
-    const AnsweringPrompt::Told* failure = prompt.LastFailure();
-    Report(command, IsPortFailure(failure) ? ScreenStatus::kUnreachable : ScreenStatus::kFailed,
-           failure ? failure->prompt.text : QString(),
+    const RunFailure* failure = run.LastFailure();
+    const bool unreachable = failure != nullptr && failure->kind == RunFailure::PortNotOpened;
+    Report(command, unreachable ? ScreenStatus::kUnreachable : ScreenStatus::kFailed,
+           failure ? QString::fromStdString(failure->message) : QString(),
            failure ? QString::fromStdString(failure->reason) : QString());
 }
 
