@@ -23,7 +23,9 @@
 #include <set>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -261,6 +263,38 @@ TEST_F(AgentRules, AStateFileThatIsAPipeIsNotWaitedOn) {
     client.Deliver(kList, ListOfPrograms(1, "管道"), true);
     ASSERT_TRUE(ListReported());
     EXPECT_EQ(Count(control.log, "SendProgram"), 1);
+}
+
+TEST_F(AgentRules, AHugeStateFileIsNotReadWhole) {
+    // 300 MB, sparse, after a digest: read whole it would not fit the room given below.
+    const QByteArray digest = ListDigest("x").toLatin1();
+    {
+        QFile file(StateFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(digest + '\n');
+        ASSERT_TRUE(file.resize(300LL * 1024 * 1024));
+    }
+    DigestStore store(state.path(), kName);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Room for 64 MB more than the process has now.
+        QFile statm("/proc/self/statm");
+        statm.open(QIODevice::ReadOnly);
+        const rlim_t pages = statm.readAll().split(' ').value(0).toULongLong();
+        const rlim_t room = pages * ::sysconf(_SC_PAGESIZE) + 64 * 1024 * 1024;
+        const rlimit limit{room, room};
+        ::setrlimit(RLIMIT_AS, &limit);
+        try {
+            const std::optional<HeldList> held = store.Load();
+            ::_exit(held && held->digest == QString::fromLatin1(digest) ? 0 : 1);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(AgentRules, TemporaryStateFilesOfItsOwnNameAreRemovedAtStart) {
