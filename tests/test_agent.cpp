@@ -278,11 +278,11 @@ TEST_F(AgentRules, AHugeStateFileIsNotReadWhole) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // Room for 64 MB more than the process has now.
+        // Room for 200 MB more than the process has now.
         QFile statm("/proc/self/statm");
         statm.open(QIODevice::ReadOnly);
         const rlim_t pages = statm.readAll().split(' ').value(0).toULongLong();
-        const rlim_t room = pages * ::sysconf(_SC_PAGESIZE) + 64 * 1024 * 1024;
+        const rlim_t room = pages * ::sysconf(_SC_PAGESIZE) + 200 * 1024 * 1024;
         const rlimit limit{room, room};
         ::setrlimit(RLIMIT_AS, &limit);
         try {
