@@ -35,10 +35,17 @@ public:
 
 signals:
     void Connected();
-    // The broker answered and refused: a wrong password, an unknown user.
+    // The broker answered and refused the account: a wrong password, an unknown user. No
+    // further attempt is made.
     void Refused(const QString& reason);
-    // The connection, or an attempt at one, failed: LastProblem() says why.
+    // The broker's certificate was not trusted: another authority, expired, another name. No
+    // further attempt is made.
+    void Untrusted(const QString& reason);
+    // The connection, or an attempt at one, failed and another follows: LastProblem() says why.
     void Lost();
+    // Another client connected with this one's id and the broker let this one go; the next
+    // attempt waits longer.
+    void TakenOver();
     void MessageArrived(const QString& topic, const QByteArray& payload, bool retained);
     void AllAcknowledged();
 };

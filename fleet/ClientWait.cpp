@@ -17,7 +17,9 @@ bool WaitOnClient(IBrokerClient& client, const std::function<bool()>& done, int 
     QObject::connect(&client, &IBrokerClient::MessageArrived, &loop, check);
     QObject::connect(&client, &IBrokerClient::Connected, &loop, check);
     QObject::connect(&client, &IBrokerClient::Refused, &loop, check);
+    QObject::connect(&client, &IBrokerClient::Untrusted, &loop, check);
     QObject::connect(&client, &IBrokerClient::Lost, &loop, check);
+    QObject::connect(&client, &IBrokerClient::TakenOver, &loop, check);
     QObject::connect(&client, &IBrokerClient::AllAcknowledged, &loop, check);
     // What came before the connections above is handled before this first check.
     QMetaObject::invokeMethod(&loop, check, Qt::QueuedConnection);

@@ -41,11 +41,13 @@ private:
     QProcess m_process;
 };
 
-// barscreen-agent with a state folder and a settings folder of its own.
+// barscreen-agent with a state folder and a settings folder of its own, and `environment`
+// added to the test's.
 class AgentProcess {
 public:
     // With `fileSizeLimit` (bytes), started under that limit, as a shell's ulimit -f sets it.
-    explicit AgentProcess(QStringList arguments, qint64 fileSizeLimit = 0);
+    explicit AgentProcess(QStringList arguments, const QProcessEnvironment& environment = {},
+                          qint64 fileSizeLimit = 0);
     ~AgentProcess();
     AgentProcess(const AgentProcess&) = delete;
     AgentProcess& operator=(const AgentProcess&) = delete;
