@@ -21,8 +21,9 @@ set(layers
     "fleet|fleet tools comm data platform res"
     "agent|agent fleet tools comm data platform res"
     "cli|cli app/RegSettings.h fleet tools comm data sim platform res"
+    "web|web fleet tools comm data sim platform res"
 )
-set(project_folders agent app bench cli comm data fleet platform res sim tests tools)
+set(project_folders agent app bench cli comm data fleet platform res sim tests tools web)
 
 set(failures "")
 foreach(layer IN LISTS layers)
