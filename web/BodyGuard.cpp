@@ -31,11 +31,10 @@ void BodyGuard::OnReadyRead() {
         m_headers += data;
         data.clear();
         const qsizetype end = m_headers.indexOf("\r\n\r\n");
-        if (end < 0) {
-            if (m_headers.size() > kMaxHeaders)
-                Refuse(431, "Request Header Fields Too Large");
+        if (end < 0 ? m_headers.size() > kMaxHeaders : end > kMaxHeaders)
+            return Refuse(431, "Request Header Fields Too Large");
+        if (end < 0)
             return;
-        }
         data = m_headers.mid(end + 4);
         qsizetype length = 0;
         for (const QByteArray& line : m_headers.left(end).split('\n').mid(1)) {

@@ -104,6 +104,12 @@ quint16 WebServer::Listen(const QHostAddress& address, quint16 port,
 }
 
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    // An upgrade taken as handled, with nothing written, goes on to the WebSocket server; one
+    // refused goes to missingHandler.
+    if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return request.url().path() == QLatin1String("/api/events") &&
+               m_api.MayWatch(request.value("cookie"), request.value("origin"),
+                              request.value("host"));
     const WebReply reply = m_api.Handle(FromServer(request, m_tls));
     QHttpServerResponse response(reply.type, reply.body,
                                  static_cast<QHttpServerResponse::StatusCode>(reply.status));
@@ -114,23 +120,12 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
 }
 
 void WebServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::Forbidden);
 }
 
 void WebServer::OnWebSocket() {
     while (hasPendingWebSocketConnections()) {
         QWebSocket* socket = nextPendingWebSocketConnection().release();
-        const QUrl url = socket->requestUrl();
-        QString host = url.host();
-        if (url.port() != -1)
-            host += ':' + QString::number(url.port());
-        if (url.path() != QLatin1String("/api/events") ||
-            !m_api.MayWatch(socket->request().rawHeader("Cookie"), socket->origin().toUtf8(),
-                            host.toUtf8())) {
-            socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
-            socket->deleteLater();
-            continue;
-        }
         m_watchers.append(socket);
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
             m_watchers.removeOne(socket);

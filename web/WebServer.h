@@ -25,6 +25,7 @@ public:
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    // Only an upgrade to a WebSocket is ever left unhandled: one without a session.
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
