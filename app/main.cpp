@@ -1,10 +1,9 @@
 #include "app/BarScreenApp.h"
 #include "app/CommandLine.h"
-#include "comm/ControlFactory.h"
+#include "comm/protocol/ControlFactory.h"
+#include "platform/ChineseTexts.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -12,10 +11,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Korvo"));
     QApplication::setApplicationVersion(QStringLiteral(BARSCREEN_VERSION));
     // The interface is Chinese: so are Qt's own buttons and file dialogs ("是", "否", ...).
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    UseChineseTexts();
     // After the translator, so that Qt's own help texts are Chinese too.
     CBarScreenApp theApp(CreateScreenControl, StartFileFromCommandLine(QApplication::arguments()));
     theApp.InitInstance();

@@ -1,8 +1,8 @@
 #include "cli/Options.h"
 
-#include "app/RegSettings.h"
 #include "cli/Messages.h"
 #include "data/ProgramSlots.h"
+#include "platform/RegSettings.h"
 #include "res/Strings.h"
 #include "tools/ProgramNames.h"
 

@@ -7,8 +7,8 @@
 #include "platform/MessageText.h"
 #include "platform/ReplaceFile.h"
 #include "res/Strings.h"
-#include "sim/DotFont.h"
-#include "sim/ListPicture.h"
+#include "sim/picture/ListPicture.h"
+#include "sim/screen/DotFont.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "cli/Progress.h"
 
-#include "comm/SendingRun.h"
+#include "comm/sending/SendingRun.h"
 #include "data/ProgramSlots.h"
 #include "res/Strings.h"
 

@@ -1,6 +1,6 @@
 #include "sim/SimOptions.h"
 
-#include "sim/DotFont.h"
+#include "sim/screen/DotFont.h"
 
 #include <QCommandLineParser>
 #include <QHostAddress>

@@ -2,7 +2,7 @@
 // checks and library, and, against a broker of the test's own with agents and simulated
 // screens, its view of the fleet and its sending.
 #include "fleet/ListDigest.h"
-#include "sim/DotFont.h"
+#include "sim/screen/DotFont.h"
 #include "support/CliRun.h"
 #include "support/FleetRig.h"
 #include "support/Loopback.h"

@@ -1,7 +1,7 @@
 // barscreen-web: the fleet in a browser, over the same broker as the agents and the CLI.
 #include "platform/MessageText.h"
 #include "res/Strings.h"
-#include "sim/DotFont.h"
+#include "sim/screen/DotFont.h"
 #include "web/FleetView.h"
 #include "web/ListLibrary.h"
 #include "web/PasswordInput.h"

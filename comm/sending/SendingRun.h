@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class IScreenControl;
+class IUserPrompt;
+class ProgramSlots;
+struct ProgramRecord;
+
+// Where the commands send: the serial port (1 = COM1), the screen's number and its width in
+// dot columns. Read at every command and step, so that a change made during a run holds
+// from the next call on.
+struct SendTarget {
+    std::uint16_t port;
+    std::uint16_t screen;
+    std::uint16_t width;
+};
+
+// What one step of a run did, for whoever shows the run.
+struct SendStep {
+    enum Kind {
+        Idle,     // no run under way: nothing was done
+        Busy,     // the step was already working (a tick inside its own question): nothing
+        Sent,     // a program went out, or failed and the user went on
+        Stopped,  // a program failed and the user stopped the run: the port is closed
+        Finished, // past the end of the list: the finish sequence has run
+    };
+    Kind kind = Idle;
+    int count = 0;     // the list's count, read once by the step
+    int position = -1; // Sent: where the run stands now, the next program to send
+    int percent = 0;   // Sent: position of count, in whole percent
+    bool done = false; // Finished: the screen took its parameters and was reset
+};
+
+// The sending run and the immediate commands, against the communication control. A send
+// command opens the port and sets the send index; each Step then sends one program of the
+// list, in list order, reading the list's count afresh, and past the end closes the port and
+// runs the finish sequence (the screen's parameters, then the reset). The front end calls
+// Step on its tick, or in a loop for a run at the line's own speed. Failures are told and
+// questions asked through the prompt: a failed program asks whether to go on, so a prompt that
+// answers No stops at the first failure, one that answers Yes sends on and FailedPrograms
+// names each failure.
+class SendingRun {
+public:
+    SendingRun(IScreenControl& control, IUserPrompt& prompt, const ProgramSlots& programs);
+
+    // -1 while no run is under way; during a run the list position of the next program.
+    int m_nSendIndex = -1;
+
+    bool IsRunning() const { return m_nSendIndex >= 0; }
+    // The programs whose send failed since the last run began, by the number the control was
+    // given (the list position, 223 for the power-on program).
+    const std::vector<int>& FailedPrograms() const { return m_failed; }
+
+    // Starts a run at position 0, the power-on program sent first; false when none started.
+    bool SendAll(const SendTarget& target);
+    // Starts a run at the selected position; with nothing selected, nothing at all happens.
+    bool SendFrom(int selection, const SendTarget& target);
+    SendStep Step(const SendTarget& target);
+    // Ends a run under way without its finish sequence, closing the port.
+    void Abandon();
+
+    // The immediate commands, each in an exchange of its own; true when the screen took it.
+    bool ResetScreen(const SendTarget& target);
+    bool InsertPlay(int selection, const SendTarget& target);
+    bool LivePlay(int selection, const SendTarget& target);
+
+private:
+    // True: go on (also after a failure the user chose to pass over); false: stopped, the
+    // port closed.
+    bool SendOneProgram(int program, const ProgramRecord& record, const SendTarget& target);
+    bool FinishSending(const SendTarget& target);
+    // Insert-play and live differ only in the control's method and the failure's caption.
+    using Play = bool (IScreenControl::*)(std::uint16_t screen, const ProgramRecord& record);
+    bool PlaySelected(int selection, const SendTarget& target, Play play,
+                      const char* failureCaption);
+    // Opens the port; when it cannot be opened, says so under `failureCaption`.
+    bool OpenPort(const SendTarget& target, const char* failureCaption);
+    bool IsRow(int position) const;
+
+    IScreenControl& m_control;
+    IUserPrompt& m_prompt;
+    const ProgramSlots& m_programs;
+    std::vector<int> m_failed;
+    // Set while a step works, so that a tick delivered by the step's own question box does
+    // nothing.
+    bool m_busy = false;
+};
