@@ -80,9 +80,9 @@ class Fleet:
         self.url = f"http://127.0.0.1:{self.port}/"
 
     def start(self, command, log):
-        out = open(self.top / log, "wb")
-        self.processes.append(subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT,
-                                               env=self.env))
+        with open(self.top / log, "wb") as out:
+            self.processes.append(subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT,
+                                                   env=self.env))
 
     def applied(self, i, command):
         """Frames of `command` the simulated screen applied, from its log."""
@@ -106,11 +106,13 @@ def browser(downloads):
     options = webdriver.ChromeOptions()
     for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--lang=zh-CN", "--window-size=1280,1600",
+                 "--disable-sync", "--window-size=1280,1600",
                  f"--user-data-dir={tempfile.mkdtemp(dir=downloads)}"]:
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium's sandbox refuses to run as root
+    # The page follows the browser's languages: Chinese, as on the desk.
+    options.add_experimental_option("prefs", {"intl.accept_languages": "zh-CN,zh"})
     options.binary_location = shutil.which("chromium")
     driver = webdriver.Chrome(service=Service(shutil.which("chromedriver")), options=options)
     driver.execute_cdp_cmd("Page.setDownloadBehavior",
@@ -172,8 +174,8 @@ class Console(unittest.TestCase):
         # A character without a GBK form is refused at the field, and nothing can be sent.
         text = self.el("text")
         text.send_keys("价格ก")
-        self.until(lambda: text.get_attribute("aria-invalid") == "true", "the field refused")
-        self.assertIn("GBK", self.el("text-check").text)
+        self.until(lambda: "ก" in self.el("text-check").text, "the field refused")
+        self.assertEqual(text.get_attribute("aria-invalid"), "true")
         self.el("list-name").send_keys("news")
         self.assertFalse(self.el("send").is_enabled())
         self.assertEqual(self.fetch("GET", "/api/record"), 200)
@@ -183,7 +185,8 @@ class Console(unittest.TestCase):
 
         # Two colours: the text typed in yellow, its first two characters painted red.
         text.send_keys(Keys.BACKSPACE, Keys.BACKSPACE, Keys.BACKSPACE, "今日特价")
-        self.until(lambda: text.get_attribute("aria-invalid") == "false", "the field accepted")
+        self.until(lambda: "8 / 509" in self.el("text-check").text, "the field accepted")
+        self.assertEqual(text.get_attribute("aria-invalid"), "false")
         self.driver.execute_script("arguments[0].setSelectionRange(0, 2)", text)
         self.driver.find_element(By.CSS_SELECTOR, '#colour option[value="2"]').click()
         self.el("paint").click()

@@ -238,8 +238,9 @@ function renderPrograms() {
     if (problems.has(i)) o.className = 'error';
   });
   box.value = String(current);
-  $('list-name').value = list.name || '';
-  $('list-width').value = Math.round(list.width / 16);
+  // A viewer's page has neither field.
+  if ($('list-name')) $('list-name').value = list.name || '';
+  if ($('list-width')) $('list-width').value = Math.round(list.width / 16);
 }
 
 function showProgram() {
@@ -280,7 +281,10 @@ function check() {
     const p = program();
     if (!p) return;
     const index = current;
-    const answer = await api('POST', '/api/check', {text: p.text});
+    const text = p.text;
+    const answer = await api('POST', '/api/check', {text});
+    // An answer for a text since changed, or for another program, is not shown.
+    if (program() !== p || p.text !== text) return;
     const field = $('text');
     field.setAttribute('aria-invalid', answer.ok ? 'false' : 'true');
     $('text-check').textContent = answer.ok ? answer.bytes + ' / ' + answer.limit + ' ' + T.bytes : answer.error;
@@ -452,8 +456,8 @@ function canChange() {
 }
 
 function sendable() {
-  const ready = list && problems.size === 0 && $('list-name').value.trim() !== '';
-  if ($('send')) $('send').disabled = !ready;
+  if (!$('send')) return;
+  $('send').disabled = !(list && problems.size === 0 && $('list-name').value.trim() !== '');
 }
 
 function sendState(text, bad) {
