@@ -52,6 +52,6 @@ int RunConvert(const Invocation& run) {
     default:
         break;
     }
-    const AnsweringPrompt::Told* failure = prompt.LastFailure();
-    return say::Failure(kExitInput, failure ? failure->prompt.text : QString());
+    const Prompt* failure = prompt.LastFailure();
+    return say::Failure(kExitInput, failure ? failure->text : QString());
 }
