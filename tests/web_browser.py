@@ -211,6 +211,9 @@ class Console(unittest.TestCase):
             "fetch('/api/lists/news').then((r) => r.json()).then(arguments[0])")
         self.assertEqual(saved["programs"][0]["colours"], [2, 2, 0, 0])
         self.until(lambda: "olga" in self.el("record").text, "the send recorded")
+        # The README's picture of the page: BARSCREEN_WEB_SCREENSHOT=docs/web.png.
+        if os.environ.get("BARSCREEN_WEB_SCREENSHOT"):
+            self.driver.save_screenshot(os.environ["BARSCREEN_WEB_SCREENSHOT"])
 
         # A change without the session's token is refused.
         self.assertEqual(self.fetch("POST", "/api/live",
