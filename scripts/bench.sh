@@ -45,6 +45,9 @@ OUT=docs/benchmarks.md
     cat bench/fleet.md
     "$BUILD/bench/bench_fleet"
     echo
+    cat bench/web.md
+    "$BUILD/bench/bench_web"
+    echo
     cat bench/notes.md
 } > "$OUT.tmp"
 mv "$OUT.tmp" "$OUT"

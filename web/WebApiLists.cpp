@@ -56,8 +56,8 @@ std::optional<QByteArray> Converted(const QByteArray& text, int widthChars, QStr
     const QString out = dir.filePath("list.qsd");
     if (textconv::ConvertFile(QFile::encodeName(in.fileName()), QFile::encodeName(out), settings,
                               prompt) != textconv::ConvertOutcome::Written) {
-        const AnsweringPrompt::Told* failure = prompt.LastFailure();
-        error = failure ? failure->prompt.text : Text(str::kNotValid);
+        const Prompt* failure = prompt.LastFailure();
+        error = failure ? failure->text : Text(str::kNotValid);
         return std::nullopt;
     }
     QFile list(out);
