@@ -135,7 +135,7 @@ WebReply WebApi::Handle(const WebRequest& request) {
         if (what == QLatin1String("screens") && !change)
             return Screens();
         if (what == QLatin1String("lists"))
-            return Lists(request, parts, caller);
+            return Lists(request, parts);
         if (what == QLatin1String("check") && request.method == "POST")
             return json([&](const QJsonObject& b) { return Check(b); });
         if (what == QLatin1String("preview") && request.method == "POST")

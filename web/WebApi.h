@@ -50,7 +50,7 @@ private:
     WebReply Screens() const;
     WebReply Texts(const WebRequest& request) const;
     WebReply Asset(const QByteArray& path) const;
-    WebReply Lists(const WebRequest& request, const QList<QString>& parts, const Caller& caller);
+    WebReply Lists(const WebRequest& request, const QList<QString>& parts);
     WebReply Check(const QJsonObject& body) const;
     WebReply Preview(const QJsonObject& body) const;
     WebReply Publish(const QJsonObject& body, const Caller& caller);

@@ -78,7 +78,7 @@ WebReply Png(const QImage& picture) {
 
 } // namespace
 
-WebReply WebApi::Lists(const WebRequest& request, const QList<QString>& parts, const Caller&) {
+WebReply WebApi::Lists(const WebRequest& request, const QList<QString>& parts) {
     const QByteArray& method = request.method;
     if (parts.size() == 2) {
         if (method != "GET")

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QSocketNotifier>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -108,6 +109,19 @@ int main(int argc, char** argv) {
         WebSay(error);
         return 1;
     }
+    // An account added or changed with --add-user counts from the next login, no restart; the
+    // file is replaced whole, so the new one is watched again.
+    QFileSystemWatcher watcher({options->usersFile});
+    QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, [&](const QString& path) {
+        UsersFile fresh;
+        QString why;
+        if (fresh.Load(path, why))
+            users = std::move(fresh);
+        else
+            WebSay(why);
+        if (!watcher.files().contains(path))
+            watcher.addPath(path);
+    });
     DotFont font;
     std::string fontError;
     if (!font.Load(DotFont::kDefaultPath, fontError)) {
