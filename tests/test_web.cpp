@@ -502,6 +502,17 @@ TEST_F(ConsoleFleet, AListSentToBothScreensIsHeldByBothAndRecorded) {
     EXPECT_EQ(held["list"].toObject()["name"].toString(), "news");
     EXPECT_EQ(held["list"].toObject()["by"].toString(), "olga");
 
+    // A list can start from the one a screen holds: the same bytes.
+    EXPECT_EQ(
+        Call("POST", "/api/lists/copy/from-screen", QJsonObject{{"screen", "shop2/door"}}, olga)
+            .status,
+        200);
+    EXPECT_EQ(Call("GET", "/api/lists/copy/file", {}, &olga).body,
+              Call("GET", "/api/lists/news/file", {}, &olga).body);
+    EXPECT_EQ(Call("POST", "/api/lists/none/from-screen", QJsonObject{{"screen", "shop9/x"}}, olga)
+                  .status,
+              404);
+
     // Retained, as barscreen-cli publish leaves it: a console started anew sees the same.
     FleetView later;
     QString error;
