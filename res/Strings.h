@@ -396,6 +396,7 @@ inline constexpr PageText kWebPage[] = {
     {"brokerUp", "已连接 MQTT 服务器", "Connected to the MQTT broker"},
     {"brokerDown", "没有连接 MQTT 服务器, 正在重试…",
      "Not connected to the MQTT broker, retrying…"},
+    {"serverDown", "和管理台的连接断了, 正在重连…", "Lost the console, reconnecting…"},
     {"screens", "屏", "Screens"},
     {"filter", "查找", "Filter"},
     {"allSites", "全部站点", "All sites"},

@@ -56,8 +56,8 @@ class Fleet:
         broker_port = free_port()
         (self.top / "mosquitto.conf").write_text(
             f"listener {broker_port} 127.0.0.1\nallow_anonymous true\n")
-        self.start(["mosquitto", "-c", str(self.top / "mosquitto.conf")], "mosquitto.log")
-        wait_listening(broker_port)
+        self.broker_port = broker_port
+        self.start_broker()
         self.broker = f"mqtt://127.0.0.1:{broker_port}"
         self.logs = []
         for i, name in enumerate(SCREENS):
@@ -79,8 +79,17 @@ class Fleet:
         wait_listening(self.port)
         self.url = f"http://127.0.0.1:{self.port}/"
 
+    def start_broker(self):
+        self.start(["mosquitto", "-c", str(self.top / "mosquitto.conf")], "mosquitto.log")
+        self.mosquitto = self.processes[-1]
+        wait_listening(self.broker_port)
+
+    def stop_broker(self):
+        self.mosquitto.terminate()
+        self.mosquitto.wait(10)
+
     def start(self, command, log):
-        with open(self.top / log, "wb") as out:
+        with open(self.top / log, "ab") as out:
             self.processes.append(subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT,
                                                    env=self.env))
 
@@ -161,11 +170,11 @@ class Console(unittest.TestCase):
         self.el("login-password").send_keys(f"{user}-pw", Keys.ENTER)
         self.until(lambda: self.el("console").is_displayed(), "the console after login")
 
-    def row(self, name):
-        return self.driver.find_element(By.CSS_SELECTOR, f'tr[data-name="{name}"]')
-
     def cell(self, name, column):
-        return self.row(name).find_elements(By.TAG_NAME, "td")[column].text
+        # Read in one step: the table is drawn anew when the page reloads the screens.
+        return self.driver.execute_script(
+            "const row = document.querySelector(`tr[data-name=\"${arguments[0]}\"]`);"
+            "return row ? row.cells[arguments[1]].textContent : null", name, column)
 
     def test_an_operator_composes_previews_and_sends_to_both_screens(self):
         self.login("olga")
@@ -247,6 +256,16 @@ class Console(unittest.TestCase):
         self.el("logout").click()
         self.until(lambda: self.el("login").is_displayed(), "the login form again")
         self.assertEqual(self.fetch("GET", "/api/screens"), 401)
+
+    def test_the_page_says_when_the_broker_is_gone_and_recovers(self):
+        self.login("olga")
+        self.until(lambda: self.el("broker").text == "已连接 MQTT 服务器", "the broker connected")
+        self.fleet.stop_broker()
+        self.until(lambda: self.el("broker").text.startswith("没有连接 MQTT 服务器"),
+                   "the broker gone")
+        self.fleet.start_broker()
+        self.until(lambda: self.el("broker").text == "已连接 MQTT 服务器", "the broker back")
+        self.until(lambda: all(self.cell(n, 2) == "在线" for n in SCREENS), "both agents back")
 
 
 if __name__ == "__main__":

@@ -189,8 +189,8 @@ async function loadScreens() {
   renderScreens();
 }
 
-function showBroker(up) {
-  $('broker').textContent = up ? T.brokerUp : T.brokerDown;
+function showBroker(up, text) {
+  $('broker').textContent = text || (up ? T.brokerUp : T.brokerDown);
   $('broker').className = up ? '' : 'down';
 }
 
@@ -204,9 +204,11 @@ function watch() {
     else if (e.type === 'broker') showBroker(e.connected);
     else if (e.type === 'record') loadRecord();
   };
+  // The console itself gone (restarted, say): said so, and the socket opened again, which
+  // reloads the screens.
   socket.onclose = () => {
     if (!session) return;
-    showBroker(false);
+    showBroker(false, T.serverDown);
     setTimeout(watch, 1000);
   };
 }
