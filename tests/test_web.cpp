@@ -215,6 +215,26 @@ TEST_F(Console, EachRequestIsHeldToItsSessionTokenOriginAndRole) {
     EXPECT_EQ(Call("GET", "/api/screens", {}, &olga).status, 401);
 }
 
+TEST_F(Console, ThePageIsInChineseUnlessTheBrowserPrefersEnglish) {
+    const struct {
+        QByteArray accept;
+        const char* lang;
+    } cases[] = {{"", "zh-CN"},
+                 {"en-US,en;q=0.9", "en"},
+                 {"zh-CN,zh;q=0.9,en;q=0.8", "zh-CN"},
+                 {"en;q=0.5,zh-TW;q=0.8", "zh-CN"},
+                 {"de-DE,en;q=0.7", "en"},
+                 {"fr", "zh-CN"}};
+    for (const auto& c : cases) {
+        const QJsonObject texts =
+            JsonOf(Call("GET", "/api/texts", {}, nullptr, {}, {{"accept-language", c.accept}}));
+        EXPECT_EQ(texts["lang"].toString(), c.lang) << c.accept.toStdString();
+        EXPECT_EQ(texts["texts"].toObject()["send"].toString(),
+                  QString::fromUtf8(QByteArray(c.lang) == "en" ? "Send to the selected screens"
+                                                               : "发送到选中的屏"));
+    }
+}
+
 TEST(Sessions, ExpireAfterTheIdleTimeButNotWhileUsed) {
     ASSERT_TRUE(secrets::Init());
     auto now = std::chrono::steady_clock::time_point{};
