@@ -511,6 +511,7 @@ TEST_F(ConsoleFleet, AListSentToBothScreensIsHeldByBothAndRecorded) {
         QJsonObject{{"list", "news"}, {"screens", QJsonArray{"shop1/window", "shop2/door"}}}, olga);
     ASSERT_EQ(sent.status, 200) << sent.body.toStdString();
     const QString digest = JsonOf(sent)["digest"].toString();
+    EXPECT_TRUE(JsonOf(sent)["recorded"].toBool());
     ASSERT_TRUE(WaitFor([&] {
         return Screen(olga, "shop1/window")["holds"].toBool() &&
                Screen(olga, "shop2/door")["holds"].toBool();

@@ -55,10 +55,12 @@ WebReply WebApi::Publish(const QJsonObject& body, const Caller& caller) {
         if (!m_fleet.PublishList(screen, list))
             return WebReply::Error(503, Text(str::kWebNoBroker));
     const QString digest = ListDigest(list);
-    m_record.Add(
+    // Sent whether or not the record could be written; the answer says which.
+    const bool recorded = m_record.Add(
         {Now(), caller.session->user, QStringLiteral("list"), name, digest, Names(*screens), {}});
-    return WebReply::Json(
-        QJsonObject{{"digest", digest}, {"screens", QJsonArray::fromStringList(Names(*screens))}});
+    return WebReply::Json(QJsonObject{{"digest", digest},
+                                      {"screens", QJsonArray::fromStringList(Names(*screens))},
+                                      {"recorded", recorded}});
 }
 
 WebReply WebApi::Message(const QByteArray& command, QJsonObject body, const Caller& caller) {
@@ -78,12 +80,13 @@ WebReply WebApi::Message(const QByteArray& command, QJsonObject body, const Call
     for (const ScreenName& screen : *screens)
         if (!m_fleet.PublishMessage(screen, command.constData(), message))
             return WebReply::Error(503, Text(str::kWebNoBroker));
-    m_record.Add({Now(),
-                  caller.session->user,
-                  QString::fromLatin1(command),
-                  body.value("text").toString(),
-                  {},
-                  Names(*screens),
-                  {}});
-    return WebReply::Json(QJsonObject{{"screens", QJsonArray::fromStringList(Names(*screens))}});
+    const bool recorded = m_record.Add({Now(),
+                                        caller.session->user,
+                                        QString::fromLatin1(command),
+                                        body.value("text").toString(),
+                                        {},
+                                        Names(*screens),
+                                        {}});
+    return WebReply::Json(QJsonObject{{"screens", QJsonArray::fromStringList(Names(*screens))},
+                                      {"recorded", recorded}});
 }
