@@ -3,6 +3,7 @@
 #include "cli/Inputs.h"
 #include "cli/Messages.h"
 #include "cli/Options.h"
+#include "comm/protocol/ListFit.h"
 #include "data/ProgramSlots.h"
 #include "platform/MessageText.h"
 #include "platform/ReplaceFile.h"
@@ -45,7 +46,7 @@ int RunPreview(const Invocation& run) {
             return kExitUsage;
         only = *number;
     }
-    if (header.width < 1 || header.width > kMaxListWidth)
+    if (ListFitsScreen(header.screenNo, header.width) == ListFit::BadWidth)
         return say::Failure(kExitInput, QString::asprintf(str::kSenderBadWidth, header.width));
     DotFont font;
     const std::string fontPath =

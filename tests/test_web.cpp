@@ -2,6 +2,7 @@
 // checks and library, and, against a broker of the test's own with agents and simulated
 // screens, its view of the fleet and its sending.
 #include "fleet/ListDigest.h"
+#include "fleet/ListMessage.h"
 #include "sim/screen/DotFont.h"
 #include "support/CliRun.h"
 #include "support/FleetRig.h"
@@ -518,6 +519,9 @@ TEST_F(ConsoleFleet, AListSentToBothScreensIsHeldByBothAndRecorded) {
     }));
     for (const auto& screen : screens)
         EXPECT_EQ(screen->ListsApplied(), 1);
+    // Stamped as barscreen-cli publish stamps: the agents report the order they took.
+    const ListStamp first = fleet.Screens().at("shop1/window").status.stamp;
+    EXPECT_TRUE(first.IsSet());
     const QJsonObject held = Screen(olga, "shop2/door");
     EXPECT_EQ(held["digest"].toString(), digest);
     EXPECT_EQ(held["list"].toObject()["name"].toString(), "news");

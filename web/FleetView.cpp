@@ -1,6 +1,7 @@
 #include "web/FleetView.h"
 
 #include "fleet/ListDigest.h"
+#include "fleet/ListMessage.h"
 
 #include <QUuid>
 
@@ -34,8 +35,15 @@ QByteArray FleetView::PublishedList(const QString& name) const {
     return it == m_screens.end() ? QByteArray() : m_lists.value(it->second.published);
 }
 
-bool FleetView::PublishList(const ScreenName& name, const QByteArray& qsd) {
-    return m_client.Publish(name.Topic("list"), qsd, true);
+bool FleetView::PublishList(const std::vector<ScreenName>& names, const QByteArray& qsd) {
+    std::vector<ListStamp> reported;
+    for (const ScreenName& name : names)
+        if (const auto it = m_screens.find(name.Text()); it != m_screens.end())
+            reported.push_back(it->second.status.stamp);
+    const QByteArray payload = WriteListMessage(StampList(qsd, reported));
+    return std::all_of(names.begin(), names.end(), [&](const ScreenName& name) {
+        return m_client.Publish(name.Topic("list"), payload, true);
+    });
 }
 
 bool FleetView::PublishMessage(const ScreenName& name, const char* leaf,
@@ -61,9 +69,12 @@ void FleetView::OnMessage(const QString& topic, const QByteArray& payload, bool 
         screen.status = *status;
         screen.reported = true;
     } else if (leaf == QLatin1String("list")) {
-        screen.published = payload.isEmpty() ? QString() : ListDigest(payload);
-        if (!payload.isEmpty())
-            m_lists.insert(screen.published, payload);
+        // The digest is of the data file, as the agents report it, without the stamp.
+        const std::optional<ListMessage> list = ReadListMessage(payload);
+        const bool none = payload.isEmpty() || !list;
+        screen.published = none ? QString() : ListDigest(list->qsd);
+        if (!none)
+            m_lists.insert(screen.published, list->qsd);
     } else {
         return;
     }

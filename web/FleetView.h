@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <map>
+#include <vector>
 
 // What the broker knows of the fleet, as the console shows it: each screen's retained status
 // and the list last published for it (the retained list topic). The console keeps no screen
@@ -33,11 +34,12 @@ public:
     bool Connected() const { return m_connected; }
 
     const std::map<QString, Screen>& Screens() const { return m_screens; }
-    // The bytes of the list published for `name`; empty when there is none.
+    // The data file published for `name` (without its stamp); empty when there is none.
     QByteArray PublishedList(const QString& name) const;
 
-    // Retained, so that a screen whose agent is away gets it when it is back.
-    bool PublishList(const ScreenName& name, const QByteArray& qsd);
+    // Retained, so that a screen whose agent is away gets it when it is back, and stamped as
+    // barscreen-cli publish stamps it, so that no screen goes back to an older list.
+    bool PublishList(const std::vector<ScreenName>& names, const QByteArray& qsd);
     // live, insert or reset with its JSON message.
     bool PublishMessage(const ScreenName& name, const char* leaf, const QByteArray& message);
 
@@ -53,5 +55,6 @@ private:
     MqttClient m_client;
     bool m_connected = false;
     std::map<QString, Screen> m_screens;
-    QHash<QString, QByteArray> m_lists; // by digest: screens that share a list share its bytes
+    QHash<QString, QByteArray>
+        m_lists; // data files by digest: screens that share a list share them
 };

@@ -51,9 +51,8 @@ WebReply WebApi::Publish(const QJsonObject& body, const Caller& caller) {
         return WebReply::Error(404, Text(str::kWebNoList));
     if (!m_fleet.Connected())
         return WebReply::Error(503, Text(str::kWebNoBroker));
-    for (const ScreenName& screen : *screens)
-        if (!m_fleet.PublishList(screen, list))
-            return WebReply::Error(503, Text(str::kWebNoBroker));
+    if (!m_fleet.PublishList(*screens, list))
+        return WebReply::Error(503, Text(str::kWebNoBroker));
     const QString digest = ListDigest(list);
     // Sent whether or not the record could be written; the answer says which.
     const bool recorded = m_record.Add(

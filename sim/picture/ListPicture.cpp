@@ -1,5 +1,6 @@
 #include "sim/picture/ListPicture.h"
 
+#include "comm/protocol/ListFit.h"
 #include "data/ProgramSlots.h"
 #include "sim/picture/DotPicture.h"
 
@@ -23,7 +24,7 @@ PictureRow Row(const DotFont& font, int number, const ProgramRecord& program, in
 QImage DrawList(const DotFont& font, const qsd::Header& header, const ProgramSlots& programs,
                 int only, int pitch, ListPictureFault& fault) {
     fault = ListPictureFault::None;
-    if (header.width < 1 || header.width > kMaxListWidth) {
+    if (ListFitsScreen(header.screenNo, header.width) == ListFit::BadWidth) {
         fault = ListPictureFault::BadWidth;
         return {};
     }

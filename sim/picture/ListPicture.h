@@ -10,12 +10,9 @@ class ProgramSlots;
 // The programs of a list as the screen shows their first page, one row a program labelled
 // with its number as the list shows it, the power-on program (224) first as the screen plays
 // it after a reset: the preview picture of every front end.
-// The widths in dots a screen takes (docs/protocol.md).
-inline constexpr int kMaxListWidth = 1024;
-
 enum class ListPictureFault {
     None,
-    BadWidth,      // the header's width is no screen's
+    BadWidth,      // the header's width is no screen's (ListFitsScreen)
     NothingToDraw, // no program, or not the one asked for
     TooLarge,      // more pixels than a picture is allowed
 };
