@@ -2,9 +2,14 @@
 
 #include "app/RegSettings.h"
 #include "cli/Messages.h"
+#include "comm/NetworkPort.h"
 #include "data/ProgramSlots.h"
+#include "platform/MessageText.h"
 #include "res/Strings.h"
 #include "tools/ProgramNames.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <iterator>
 
@@ -84,6 +89,16 @@ std::optional<PortChoice> Port(const Invocation& run) {
     return Wrong(run, "port", QString::fromUtf8(str::kSenderBadPort));
 }
 
+int DeviceFound(const PortChoice& port) {
+    const std::string& device = port.device;
+    if (device.empty() || IsNetworkPort(device) ||
+        QFileInfo::exists(QFile::decodeName(device.c_str())))
+        return kExitDone;
+    // Named here: the control would take it for the settings' device of COM1.
+    return say::Failure(kExitPort, Text(str::kCannotOpenPort),
+                        QString::asprintf(str::kSenderNoDevice, device.c_str()).toStdString());
+}
+
 std::optional<int> WidthChars(const Invocation& run) {
     return Number(run, "width", 5, 30, kDefaultWidthChars);
 }
@@ -106,6 +121,8 @@ textconv::ConvertSettings Settings(const ProgramChoices& c, int widthChars) {
 std::optional<int> ListNumber(const Invocation& run, const char* option, int count, bool powerOn) {
     bool ok = false;
     const int number = run.Value(option).toInt(&ok);
+    if (!ok)
+        return Wrong(run, option, Text(str::kSenderWholeNumber));
     const bool listed = number >= 1 && number <= count;
     if (ok && (listed || (powerOn && number == ProgramSlots::kSlotPowerOn + 1)))
         return number;

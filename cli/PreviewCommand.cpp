@@ -3,13 +3,11 @@
 #include "cli/Inputs.h"
 #include "cli/Messages.h"
 #include "cli/Options.h"
+#include "cli/Outputs.h"
 #include "data/ProgramSlots.h"
 #include "platform/MessageText.h"
-#include "platform/ReplaceFile.h"
 #include "res/Strings.h"
 #include "sim/DotPicture.h"
-
-#include <QFile>
 
 #include <vector>
 
@@ -27,14 +25,6 @@ PictureRow Row(const DotFont& font, int number, const ProgramRecord& program, in
     return {RenderText(font, reinterpret_cast<const std::uint8_t*>(label.constData()),
                        colours.data(), colours.size()),
             RenderFirstPage(font, program, width)};
-}
-
-bool WritePicture(const QImage& picture, const QString& output) {
-    if (inputs::IsStdin(output)) { // "-": standard output
-        QFile out;
-        return out.open(stdout, QIODevice::WriteOnly) && picture.save(&out, "PNG") && out.flush();
-    }
-    return ReplaceFile(output, [&](QIODevice& file) { return picture.save(&file, "PNG"); });
 }
 
 } // namespace
@@ -61,6 +51,9 @@ int RunPreview(const Invocation& run) {
             return kExitUsage;
         only = *number;
     }
+    if (const int status = outputs::Check(run.Value("o"), run.operands[0], run.IsSet("force"),
+                                          str::kSenderOutputIsInput))
+        return status;
     if (header.width < 1 || header.width > kMaxWidth)
         return say::Failure(kExitInput, QString::asprintf(str::kSenderBadWidth, header.width));
     DotFont font;
@@ -84,9 +77,7 @@ int RunPreview(const Invocation& run) {
     if (qint64{size.width()} * size.height() > kMaxPixels)
         return say::Failure(kExitInput, Text(str::kSenderPictureTooLarge));
 
-    const QString output = run.Value("o");
-    if (!WritePicture(DrawRows(rows, *pitch), output))
-        return say::Failure(kExitInput,
-                            WithPath(str::kSenderWriteFailed, QFile::encodeName(output)));
-    return kExitDone;
+    const QImage picture = DrawRows(rows, *pitch);
+    return outputs::Write(run.Value("o"),
+                          [&](QIODevice& file) { return picture.save(&file, "PNG"); });
 }

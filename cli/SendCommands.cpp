@@ -36,6 +36,8 @@ int RunPlay(const Invocation& run, bool live) {
     const std::optional<options::ProgramChoices> choices = options::Program(run, str::kEntryModes);
     if (!port || !choices)
         return kExitUsage;
+    if (const int status = options::DeviceFound(*port))
+        return status;
     std::string text;
     if (const int status = inputs::ProgramText(run.operands[0], text))
         return status;
@@ -73,6 +75,8 @@ int RunSend(const Invocation& run) {
             return status;
     } else if (port = options::Port(run); !port) {
         return kExitUsage;
+    } else if (const int status = options::DeviceFound(*port)) {
+        return status;
     }
     qsd::Header header{};
     ProgramSlots programs;
@@ -139,6 +143,8 @@ int RunReset(const Invocation& run) {
     const std::optional<int> width = options::WidthChars(run);
     if (!port || !screen || !width)
         return kExitUsage;
+    if (const int status = options::DeviceFound(*port))
+        return status;
     const std::unique_ptr<SerialControl> control = ControlFor(*port);
     AnsweringPrompt prompt(false, [&] { return control->LastError(); });
     ProgramSlots none;

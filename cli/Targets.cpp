@@ -29,8 +29,9 @@ std::optional<Target> ParseTarget(const QString& text, const SerialSettings& set
     Target target;
     target.name = target.text = text;
     QString port = text;
-    // A trailing "@N" is the screen number; an "@" elsewhere belongs to the port's name.
-    static const QRegularExpression kScreen(QStringLiteral("@([0-9]*)$"));
+    // A trailing "@N" is the screen number, and so is anything after the last "@" that is
+    // no part of a path or an address; an "@" elsewhere belongs to the port's name.
+    static const QRegularExpression kScreen(QStringLiteral("@([^@/:]*)$"));
     const QRegularExpressionMatch screen = kScreen.match(text);
     if (screen.hasMatch()) {
         bool ok = false;

@@ -78,7 +78,7 @@ TEST(Targets, PortScreenAndLine) {
         {"tcp://Hall-Sign:4001@0", 0, 1, "hall-sign:4001"},
         {"rfc2217://hall-sign:4001", std::nullopt, 1, "hall-sign:4001"},
         {"tcp://[::1]:4001@63", 63, 1, "[::1]:4001"},
-        {"/dev/serial/a@b", std::nullopt, 1, "/dev/serial/a@b"},
+        {"/dev/serial/a@b/tty", std::nullopt, 1, "/dev/serial/a@b/tty"},
     };
     for (const Case& c : cases) {
         QString why;
@@ -93,6 +93,9 @@ TEST(Targets, PortScreenAndLine) {
     const std::pair<QString, const char*> wrong[] = {
         {"COM1@64", str::kTargetBadScreen},
         {"COM1@", str::kTargetBadScreen},
+        {"/dev/com2@x", str::kTargetBadScreen},
+        {"tcp://hall:4001@x", str::kTargetBadScreen},
+        {"COM9@1", str::kTargetBadPort},
         {"", str::kTargetEmpty},
         {"@5", str::kTargetEmpty},
         {"COM0", str::kTargetBadPort},

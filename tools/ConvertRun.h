@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 class IUserPrompt;
+class QIODevice;
 
 namespace textconv {
 
@@ -23,6 +24,11 @@ enum class ConvertOutcome {
 // failures go through `prompt`, under the caption "自动转换". The window's dialog and the command
 // line both run it.
 ConvertOutcome ConvertFile(const QByteArray& textPath, const QByteArray& outPath,
+                           const ConvertSettings& settings, IUserPrompt& prompt);
+
+// The same with the text from `text`, open for reading (standard input, a pipe), which
+// messages name `textName`.
+ConvertOutcome ConvertText(QIODevice& text, const QByteArray& textName, const QByteArray& outPath,
                            const ConvertSettings& settings, IUserPrompt& prompt);
 
 } // namespace textconv

@@ -56,7 +56,12 @@ ReadResult ReadTextFile(const char* path, const ConvertSettings& settings, Progr
     QFile file(name);
     if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
         return ReadResult::CannotOpen;
-    TextSource source(file);
+    return ReadText(file, settings, records, count);
+}
+
+ReadResult ReadText(QIODevice& device, const ConvertSettings& settings, ProgramRecord* records,
+                    int& count) {
+    TextSource source(device);
     count = ConvertLines(source, settings, records);
     return source.Failed() ? ReadResult::ReadFailed : ReadResult::Ok;
 }

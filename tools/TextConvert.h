@@ -3,6 +3,8 @@
 #include "data/ProgramRecord.h"
 #include "data/QsdFile.h"
 
+class QIODevice;
+
 namespace textconv {
 
 class TextSource;
@@ -35,6 +37,10 @@ enum class ReadResult {
 // GBK after it was read as UTF-8 is read again, `source` starting over); whether a read error
 // ended the text early is `source.Failed()`.
 int ConvertLines(TextSource& source, const ConvertSettings& settings, ProgramRecord* records);
+
+// Converts the text of `device`, open for reading, as ConvertLines does.
+ReadResult ReadText(QIODevice& device, const ConvertSettings& settings, ProgramRecord* records,
+                    int& count);
 
 // Opens the text file `path` for reading (others may read and write it meanwhile) and
 // converts it as ConvertLines does; `count` is set unless it cannot be opened. A path that
