@@ -6,18 +6,34 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+namespace {
+
+// The program's names, and Qt's own texts in Chinese ("是", "否", its help), for the
+// application object now in place.
+void SetUp(QTranslator& qtTexts) {
+    QCoreApplication::setApplicationName(QStringLiteral("barscreen"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BARSCREEN_VERSION));
+    if (!qtTexts.isEmpty() || qtTexts.load(QStringLiteral("qtbase_zh_CN"),
+                                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("barscreen"));
-    QApplication::setOrganizationName(QStringLiteral("Korvo"));
-    QApplication::setApplicationVersion(QStringLiteral(BARSCREEN_VERSION));
-    // The interface is Chinese: so are Qt's own buttons and file dialogs ("是", "否", ...).
     QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
-    // After the translator, so that Qt's own help texts are Chinese too.
-    CBarScreenApp theApp(CreateScreenControl, StartFileFromCommandLine(QApplication::arguments()));
+    QString startFile;
+    {
+        // The command line before the display: --help, --version and a wrong option answer
+        // in a terminal with none (over SSH, on a console).
+        QCoreApplication commandLine(argc, argv);
+        SetUp(qtTexts);
+        startFile = StartFileFromCommandLine(QCoreApplication::arguments());
+    }
+    QApplication app(argc, argv);
+    SetUp(qtTexts);
+    CBarScreenApp theApp(CreateScreenControl, startFile);
     theApp.InitInstance();
     return 0;
 }

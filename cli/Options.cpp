@@ -79,7 +79,7 @@ std::optional<int> Mode(const Invocation& run, const char* const (&modes)[5]) {
 std::optional<PortChoice> Port(const Invocation& run) {
     if (!run.IsSet("port")) {
         CRegSettings settings;
-        settings.Open("Wendrell");
+        settings.Open("Wendrell", false); // read, never made: the window's file
         const auto port = static_cast<std::uint16_t>(settings.GetUInt("CommPort", 1));
         settings.Close();
         return PortChoice{port, {}};

@@ -35,6 +35,8 @@ int RunPreview(const Invocation& run) {
     const std::optional<int> pitch = options::Number(run, "dot", 2, 8, kDefaultPitch);
     if (!pitch)
         return kExitUsage;
+    if (inputs::IsStdin(run.operands[0]) && inputs::IsStdin(run.Value("font")))
+        return say::Usage(Text(str::kSenderStdinTwice));
     qsd::Header header{};
     ProgramSlots programs;
     if (const int status = inputs::ReadList(run.operands[0], header, programs))
@@ -57,8 +59,11 @@ int RunPreview(const Invocation& run) {
     if (header.width < 1 || header.width > kMaxWidth)
         return say::Failure(kExitInput, QString::asprintf(str::kSenderBadWidth, header.width));
     DotFont font;
-    const std::string fontPath =
-        run.IsSet("font") ? run.Value("font").toStdString() : DotFont::kDefaultPath;
+    // "-": the font on standard input, read as a file.
+    const std::string fontPath = !run.IsSet("font") ? DotFont::kDefaultPath
+                                 : inputs::IsStdin(run.Value("font"))
+                                     ? "/dev/stdin"
+                                     : run.Value("font").toStdString();
     std::string error;
     if (!font.Load(fontPath, error))
         return say::Failure(kExitInput, QString::asprintf(str::kSenderNoFont, fontPath.c_str()));

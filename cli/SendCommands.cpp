@@ -36,10 +36,10 @@ int RunPlay(const Invocation& run, bool live) {
     const std::optional<options::ProgramChoices> choices = options::Program(run, str::kEntryModes);
     if (!port || !choices)
         return kExitUsage;
-    if (const int status = options::DeviceFound(*port))
-        return status;
     std::string text;
     if (const int status = inputs::ProgramText(run.operands[0], text))
+        return status;
+    if (const int status = options::DeviceFound(*port))
         return status;
 
     // One program, made as the conversion makes one, in a list of its own.
@@ -75,8 +75,6 @@ int RunSend(const Invocation& run) {
             return status;
     } else if (port = options::Port(run); !port) {
         return kExitUsage;
-    } else if (const int status = options::DeviceFound(*port)) {
-        return status;
     }
     qsd::Header header{};
     ProgramSlots programs;
@@ -93,6 +91,8 @@ int RunSend(const Invocation& run) {
     }
     if (many)
         return SendToTargets(run, targets, header, programs, settings, options);
+    if (const int status = options::DeviceFound(*port))
+        return status;
 
     SerialControl control(settings, EnvironmentFor(*port));
     const SendTarget target{port->port, header.screenNo, header.width};

@@ -240,6 +240,7 @@ inline constexpr char kSenderNeedsOutput[] = "命令 %s 要用 -o 给出输出�
 inline constexpr char kSenderNoProgram[] = "没有第 %d 个节目 (节目表有 %d 个节目)。";
 inline constexpr char kSenderStdinFailed[] = "读标准输入失败。";
 inline constexpr char kSenderNotAFile[] = "不是普通文件 (是设备)";
+inline constexpr char kSenderStdinTwice[] = "只有一个标准输入: 只能有一个参数是 \"-\"。";
 inline constexpr char kSenderStdoutFailed[] = "写标准输出失败, 输出不完整。";
 inline constexpr char kSenderArgumentNotUtf8[] =
     "参数 \"%s\" 不是有效的 UTF-8 (也许是 GBK 的文件名), 不能用: 请把文件改成 UTF-8 的名字。";
@@ -260,8 +261,8 @@ inline constexpr char kSenderPictureTooLarge[] =
     "图片太大, 画不出来; 请用 --program 或更小的 --dot。";
 inline constexpr char kSenderWriteFailed[] = "写文件 [%s] 失败!";
 inline constexpr char kSenderSummary[] = "发送了 %d 个节目, %d 个失败。";
-// The progress on a terminal: the bar, programs sent of all, bytes on the line, time left.
-inline constexpr char kSenderProgress[] = "%s %d/%d 个节目  %.1f KB  剩余 %d:%02d";
+// The progress on a terminal, after its bar: programs sent of all, bytes on the line, time left.
+inline constexpr char kSenderProgress[] = "%d/%d 个节目  %.1f KB  剩余 %d:%02d";
 // send --to, --to-file: one list to many screens.
 inline constexpr char kTargetBad[] = "目标 \"%s\" 不对: %s。";
 inline constexpr char kTargetEmpty[] = "目标是空的";
