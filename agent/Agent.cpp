@@ -2,8 +2,8 @@
 
 #include "agent/Discovery.h"
 #include "agent/Log.h"
-#include "comm/ScreenControl.h"
-#include "comm/SendList.h"
+#include "comm/control/ScreenControl.h"
+#include "comm/sending/SendList.h"
 #include "data/ListFile.h"
 #include "data/ProgramSlots.h"
 #include "fleet/ListDigest.h"

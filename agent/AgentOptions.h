@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comm/PortChoice.h"
+#include "comm/protocol/PortChoice.h"
 #include "fleet/BrokerSettings.h"
 #include "fleet/ScreenName.h"
 

@@ -3,8 +3,8 @@
 #include "agent/Agent.h"
 #include "agent/AgentOptions.h"
 #include "agent/Log.h"
-#include "comm/SerialControl.h"
-#include "comm/SerialSettingsStore.h"
+#include "comm/protocol/SerialControl.h"
+#include "comm/protocol/SerialSettingsStore.h"
 #include "fleet/MqttClient.h"
 #include "res/Strings.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/BarScreenDlg.h"
 #include "app/StartupReport.h"
-#include "comm/ScreenControl.h"
+#include "comm/control/ScreenControl.h"
 #include "platform/widgets/ProgramLook.h"
 #include "platform/widgets/QtUserPrompt.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/RegSettings.h"
-#include "comm/SendingRun.h"
-#include "comm/VosselOcx.h"
+#include "comm/control/VosselOcx.h"
+#include "comm/sending/SendingRun.h"
 #include "data/PathField.h"
 #include "data/ProgramSlots.h"
+#include "platform/RegSettings.h"
 #include "platform/widgets/Controls.h"
 #include "platform/widgets/DialogBuilder.h"
 

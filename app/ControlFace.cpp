@@ -1,6 +1,6 @@
 #include "app/ControlFace.h"
 
-#include "comm/ScreenControl.h"
+#include "comm/control/ScreenControl.h"
 #include "res/Strings.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "app/BarScreenApp.h"
 #include "app/CommandLine.h"
-#include "comm/ControlFactory.h"
+#include "comm/protocol/ControlFactory.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

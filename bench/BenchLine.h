@@ -1,7 +1,7 @@
 #pragma once
 
-#include "comm/SerialControl.h"
-#include "sim/ScreenLine.h"
+#include "comm/protocol/SerialControl.h"
+#include "sim/screen/ScreenLine.h"
 
 #include <cstdio>
 #include <memory>

@@ -5,8 +5,8 @@
 
 #include "BenchTiming.h"
 
-#include "app/RegSettings.h"
 #include "data/QsdFile.h"
+#include "platform/RegSettings.h"
 
 #include <QTemporaryDir>
 

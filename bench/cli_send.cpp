@@ -7,8 +7,8 @@
 #include "BenchFixtures.h"
 #include "BenchLine.h"
 
-#include "comm/ProgramImage.h"
-#include "comm/Requests.h"
+#include "comm/protocol/ProgramImage.h"
+#include "comm/protocol/Requests.h"
 #include "data/QsdFile.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "BenchLine.h"
 #include "BenchTiming.h"
 
-#include "comm/Requests.h"
+#include "comm/protocol/Requests.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -8,7 +8,7 @@
 #include "BenchLine.h"
 
 #include "app/BarScreenDlg.h"
-#include "comm/ProgramImage.h"
+#include "comm/protocol/ProgramImage.h"
 #include "res/Strings.h"
 #include "support/RecordingControl.h"
 #include "support/ScriptedPrompt.h"

@@ -1,10 +1,10 @@
 #include "cli/Options.h"
 
-#include "app/RegSettings.h"
 #include "cli/Messages.h"
-#include "comm/NetworkPort.h"
+#include "comm/lines/NetworkPort.h"
 #include "data/ProgramSlots.h"
 #include "platform/MessageText.h"
+#include "platform/RegSettings.h"
 #include "res/Strings.h"
 #include "tools/ProgramNames.h"
 

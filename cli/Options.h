@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/CommandLine.h"
-#include "comm/PortChoice.h"
+#include "comm/protocol/PortChoice.h"
 #include "tools/TextConvert.h"
 
 #include <optional>

@@ -7,7 +7,7 @@
 #include "data/ProgramSlots.h"
 #include "platform/MessageText.h"
 #include "res/Strings.h"
-#include "sim/DotPicture.h"
+#include "sim/picture/DotPicture.h"
 
 #include <vector>
 

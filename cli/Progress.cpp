@@ -1,7 +1,7 @@
 #include "cli/Progress.h"
 
 #include "cli/TextColumns.h"
-#include "comm/SendingRun.h"
+#include "comm/sending/SendingRun.h"
 #include "data/ProgramSlots.h"
 #include "res/Strings.h"
 

@@ -1,6 +1,6 @@
 #include "cli/TargetSend.h"
 
-#include "comm/SerialControl.h"
+#include "comm/protocol/SerialControl.h"
 
 #include <QElapsedTimer>
 #include <QThread>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cli/Targets.h"
-#include "comm/SendList.h"
+#include "comm/sending/SendList.h"
 #include "data/QsdFile.h"
 
 #include <cstdint>

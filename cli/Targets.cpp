@@ -3,7 +3,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/Inputs.h"
 #include "cli/Messages.h"
-#include "comm/NetworkPort.h"
+#include "comm/lines/NetworkPort.h"
 #include "platform/MessageText.h"
 #include "res/Strings.h"
 

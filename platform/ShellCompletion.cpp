@@ -1,6 +1,13 @@
 #include "platform/ShellCompletion.h"
 
+#include "platform/ReplaceFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+
 #include <algorithm>
+#include <cstdio>
 
 namespace completion {
 namespace {
@@ -186,6 +193,26 @@ QString Zsh(const Program& program) {
         s += QStringLiteral("    esac ;;\n  esac\n}\n");
     }
     return s + function + QStringLiteral(" \"$@\"\n");
+}
+
+int WriteCompletions(const Program& program, const QStringList& arguments) {
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: %s FOLDER\n", qUtf8Printable(arguments.value(0)));
+        return 1;
+    }
+    const QDir folder(arguments[1]);
+    const auto put = [&](const QString& name, const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        return folder.mkpath(QFileInfo(folder.filePath(name)).path()) &&
+               ReplaceFile(folder.filePath(name),
+                           [&](QIODevice& file) { return file.write(bytes) == bytes.size(); });
+    };
+    if (put(QStringLiteral("bash/") + program.name, Bash(program)) &&
+        put(QStringLiteral("zsh/_") + program.name, Zsh(program)))
+        return 0;
+    std::fprintf(stderr, "%s: cannot write into %s\n", qUtf8Printable(arguments[0]),
+                 qUtf8Printable(arguments[1]));
+    return 1;
 }
 
 } // namespace completion

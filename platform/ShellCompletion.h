@@ -39,4 +39,8 @@ QString Bash(const Program& program);
 // For a folder of $fpath as _<name>.
 QString Zsh(const Program& program);
 
+// The main of a build tool that writes both into the folder its one argument names, as
+// bash/<name> and zsh/_<name>; its exit status.
+int WriteCompletions(const Program& program, const QStringList& arguments);
+
 } // namespace completion

@@ -1,7 +1,7 @@
 #include "sim/SimOptions.h"
 
 #include "platform/WindowOptions.h"
-#include "sim/DotFont.h"
+#include "sim/screen/DotFont.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "comm/NetworkPort.h"
-#include "sim/FaultPlan.h"
+#include "comm/lines/NetworkPort.h"
+#include "sim/screen/FaultPlan.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "sim/SimWindow.h"
 
-#include "sim/DotPicture.h"
 #include "sim/Snapshot.h"
+#include "sim/picture/DotPicture.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/BarRenderer.h"
+#include "sim/screen/BarRenderer.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sim/BarRenderer.h"
-#include "sim/ScreenLine.h"
+#include "sim/screen/BarRenderer.h"
+#include "sim/screen/ScreenLine.h"
 
 #include <QString>
 

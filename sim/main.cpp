@@ -1,12 +1,12 @@
 // barscreen-sim: a bar screen on a pseudo-terminal or a serial device, and optionally on TCP
 // (docs/protocol.md).
 #include "sim/EventLog.h"
-#include "sim/ScreenLine.h"
 #include "sim/SimOptions.h"
 #include "sim/SimWindow.h"
 #include "sim/Snapshot.h"
 #include "sim/TcpBridge.h"
 #include "sim/TerminalView.h"
+#include "sim/screen/ScreenLine.h"
 
 #include <QApplication>
 #include <QTimer>

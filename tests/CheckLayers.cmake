@@ -1,30 +1,73 @@
-# Fails when a file includes from a folder other than its own and those below it, or when a
-# file of the core (bs_core, which has no widgets) includes a widget header. The compiler
-# already refuses a widget header in a core source file; this also covers headers,
-# <QtWidgets/...> paths and includes of app/ that would compile but turn the layers round.
+# Fails when a file includes from a folder other than its own and those below it, when a file
+# lies in no layer's folder, or when a file of a layer without widgets includes a widget
+# header. The compiler already refuses a widget header in a source file of a library that
+# does not link Qt Widgets; this also covers headers, <QtWidgets/...> paths and includes of
+# app/ that would compile but turn the layers round.
 #
 #   cmake -DROOT=<source dir> -DWIDGET_HEADERS=<Qt's QtWidgets include dir> -P CheckLayers.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
-# Each folder and the project folders (or single files) it may include from; "widgets" allows
-# widget headers.
+# Each folder and the folders it may include from; "widgets" allows widget
+# headers. A header belongs to the deepest folder of this list that holds it, so a folder
+# named here does not open the folders below it that are layers of their own.
+set(comm_all "comm/sending comm/protocol comm/lines comm/control")
 set(layers
     "res|res"
     "platform|platform res"
     "data|data platform res"
-    "comm|comm data platform res"
+    "comm/control|comm/control data platform res"
+    "comm/lines|comm/lines platform res"
+    "comm/protocol|comm/protocol comm/control comm/lines data platform res"
+    "comm/sending|comm/sending comm/control data platform res"
     "tools|tools data platform res"
+    "sim/screen|sim/screen comm/protocol comm/control data platform res"
+    "sim/picture|sim/picture sim/screen comm/protocol comm/control data platform res"
     "platform/widgets|platform/widgets platform res|widgets"
-    "app|app tools comm data platform/widgets platform res|widgets"
-    "sim|sim comm data platform res|widgets"
-    "fleet|fleet tools comm data platform res"
-    "agent|agent fleet tools comm data platform res"
-    "cli|cli app/RegSettings.h fleet tools comm data sim platform res"
+    "app|app tools ${comm_all} data platform/widgets platform res|widgets"
+    "sim|sim sim/picture sim/screen ${comm_all} data platform res|widgets"
+    "fleet|fleet tools ${comm_all} data platform res"
+    "agent|agent fleet tools ${comm_all} data platform res"
+    "cli|cli fleet tools ${comm_all} data sim/picture sim/screen platform res"
 )
 set(project_folders agent app bench cli comm data fleet platform res sim tests tools)
+# Beside the layers: they may include from any of them.
+set(outside_layers bench tests)
+
+set(layer_folders "")
+foreach(layer IN LISTS layers)
+    string(REGEX MATCH "^[^|]+" folder "${layer}")
+    list(APPEND layer_folders "${folder}")
+endforeach()
+
+# The deepest folder of the layers that holds `path` (a file's path from the top), or "".
+function(owner_of path out)
+    set(best "")
+    foreach(folder IN LISTS layer_folders)
+        string(LENGTH "${folder}" length)
+        string(LENGTH "${best}" best_length)
+        string(FIND "${path}" "${folder}/" at)
+        if(at EQUAL 0 AND length GREATER best_length)
+            set(best "${folder}")
+        endif()
+    endforeach()
+    set(${out} "${best}" PARENT_SCOPE)
+endfunction()
 
 set(failures "")
+foreach(top IN LISTS project_folders)
+    if(top IN_LIST outside_layers)
+        continue()
+    endif()
+    file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${top}/*.h" "${ROOT}/${top}/*.cpp")
+    foreach(source IN LISTS sources)
+        owner_of("${source}" folder)
+        if(folder STREQUAL "")
+            list(APPEND failures "${source} is in no layer's folder")
+        endif()
+    endforeach()
+endforeach()
+
 foreach(layer IN LISTS layers)
     string(REPLACE "|" ";" parts "${layer}")
     list(GET parts 0 folder)
@@ -38,9 +81,9 @@ foreach(layer IN LISTS layers)
 
     file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
     foreach(source IN LISTS sources)
-        # platform/widgets is a layer of its own above the rest of platform.
-        if(folder STREQUAL "platform" AND source MATCHES "^platform/widgets/")
-            continue()
+        owner_of("${source}" source_folder)
+        if(NOT source_folder STREQUAL folder)
+            continue() # a file of a deeper layer, checked with it
         endif()
         file(STRINGS "${ROOT}/${source}" lines REGEX "^[ \t]*#[ \t]*include")
         foreach(line IN LISTS lines)
@@ -50,17 +93,8 @@ foreach(layer IN LISTS layers)
                 if(NOT top IN_LIST project_folders)
                     continue() # a file beside the including one
                 endif()
-                set(ok OFF)
-                foreach(prefix IN LISTS allowed)
-                    if(path STREQUAL prefix OR path MATCHES "^${prefix}/")
-                        # platform/ alone does not open platform/widgets/.
-                        if(prefix STREQUAL "platform" AND path MATCHES "^platform/widgets/")
-                            continue()
-                        endif()
-                        set(ok ON)
-                    endif()
-                endforeach()
-                if(NOT ok)
+                owner_of("${path}" path_folder)
+                if(NOT path_folder IN_LIST allowed)
                     list(APPEND failures "${source} may not include ${path}")
                 endif()
             elseif(NOT widgets_allowed AND line MATCHES "#[ \t]*include[ \t]*<([^>]+)>")
@@ -76,5 +110,5 @@ endforeach()
 
 if(failures)
     list(JOIN failures "\n  " text)
-    message(FATAL_ERROR "The layers app, cli -> tools, comm, data -> platform, res are broken:\n  ${text}")
+    message(FATAL_ERROR "The layers are broken:\n  ${text}")
 endif()

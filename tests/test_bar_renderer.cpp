@@ -1,4 +1,4 @@
-#include "sim/BarRenderer.h"
+#include "sim/screen/BarRenderer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // barscreen-cli as a program: each command against the simulated screen over a
 // pseudo-terminal, its exit statuses and messages, show, preview and the progress.
-#include "comm/ProgramImage.h"
+#include "comm/protocol/ProgramImage.h"
 #include "data/QsdFile.h"
 #include "platform/Gbk.h"
-#include "sim/DotPicture.h"
+#include "sim/picture/DotPicture.h"
 #include "support/CliRun.h"
 #include "support/ListFixture.h"
 #include "support/ScreenLink.h"

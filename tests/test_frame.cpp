@@ -1,8 +1,8 @@
-#include "comm/Frame.h"
-#include "comm/PortChoice.h"
-#include "comm/PortMap.h"
-#include "comm/ProgramImage.h"
-#include "comm/Requests.h"
+#include "comm/protocol/Frame.h"
+#include "comm/protocol/PortChoice.h"
+#include "comm/protocol/PortMap.h"
+#include "comm/protocol/ProgramImage.h"
+#include "comm/protocol/Requests.h"
 #include "data/ProgramRecord.h"
 
 #include <gtest/gtest.h>

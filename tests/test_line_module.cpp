@@ -1,6 +1,6 @@
 // The lines' module: found beside the program by the install's rule, and a clear reason when
 // what is there is not the module.
-#include "comm/LineModuleLoader.h"
+#include "comm/lines/LineModuleLoader.h"
 
 #include <QTemporaryDir>
 

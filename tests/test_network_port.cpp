@@ -1,6 +1,6 @@
 // The real control on ports that are serial device servers: ser2net in front of the simulated
 // screen's pseudo-terminal, raw and with RFC 2217, and the network's faults between them.
-#include "comm/TcpLine.h"
+#include "comm/lines/TcpLine.h"
 #include "support/Loopback.h"
 #include "support/SendAllSession.h"
 #include "support/Ser2Net.h"

@@ -1,4 +1,4 @@
-#include "sim/Playback.h"
+#include "sim/screen/Playback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The screen's side of the protocol, frame by frame, on a clock of the test's own.
-#include "comm/ProgramImage.h"
-#include "comm/Requests.h"
-#include "sim/ScreenEngine.h"
+#include "comm/protocol/ProgramImage.h"
+#include "comm/protocol/Requests.h"
+#include "sim/screen/ScreenEngine.h"
 
 #include <gtest/gtest.h>
 

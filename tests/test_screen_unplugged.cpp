@@ -2,7 +2,7 @@
 // killed and started again: the main window with the real serial control, over a
 // pseudo-terminal or ser2net in front of it, to the simulated screen.
 #include "app/ControlFace.h"
-#include "comm/ProgramImage.h"
+#include "comm/protocol/ProgramImage.h"
 #include "res/Menu.h"
 #include "support/QtPrinters.h"
 #include "support/ScreenLink.h"

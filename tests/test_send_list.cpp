@@ -1,6 +1,6 @@
 // A whole send of a list with no one to ask: the calls of the window's Send all, the first
 // failure ending the run or every failure passed over, and what ended it, told for a report.
-#include "comm/SendList.h"
+#include "comm/sending/SendList.h"
 
 #include "data/ProgramSlots.h"
 #include "support/ProgramText.h"

@@ -1,8 +1,8 @@
 // The sending run on its own, driven as a headless sender drives it: the step called in a
 // loop, at the line's own speed, questions answered by a script.
-#include "comm/SendingRun.h"
+#include "comm/sending/SendingRun.h"
 
-#include "comm/ProgramImage.h"
+#include "comm/protocol/ProgramImage.h"
 #include "data/ProgramSlots.h"
 #include "support/ProgramText.h"
 #include "support/RecordingControl.h"

@@ -1,6 +1,6 @@
 // The real control against the simulated screen over a pseudo-terminal pair.
-#include "comm/ProgramImage.h"
-#include "comm/Requests.h"
+#include "comm/protocol/ProgramImage.h"
+#include "comm/protocol/Requests.h"
 #include "support/ScreenLink.h"
 #include "support/SendAllSession.h"
 

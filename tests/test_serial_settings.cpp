@@ -1,5 +1,5 @@
-#include "comm/NetworkPort.h"
-#include "comm/SerialSettingsStore.h"
+#include "comm/lines/NetworkPort.h"
+#include "comm/protocol/SerialSettingsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/RegSettings.h"
+#include "platform/RegSettings.h"
 #include "platform/SettingsFile.h"
 #include "platform/SettingsFormat.h"
 #include "support/FileSizeLimit.h"

@@ -1,5 +1,5 @@
 // The Telnet pieces under RFC 2217: escaping, and reading data and messages apart.
-#include "comm/Telnet.h"
+#include "comm/lines/Telnet.h"
 
 #include <gtest/gtest.h>
 

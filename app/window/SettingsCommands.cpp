@@ -2,7 +2,7 @@
 
 #include "app/CommSetDlg.h"
 #include "app/ScreenSetDlg.h"
-#include "comm/SerialSettingsStore.h"
+#include "comm/protocol/SerialSettingsStore.h"
 
 // The serial port belongs to the installation: choosing it marks no data as modified, and
 // nothing is opened or stored until the port is used or the window closes.

@@ -4,7 +4,7 @@
 // keeps a frame's checks sound, so that most inputs would stop at the CRC: after the usual
 // mutation, three times in four, every frame start in the input gets its checks made right
 // again, so that what lies behind them is reached too.
-#include "comm/Frame.h"
+#include "comm/protocol/Frame.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // fails. A frame it yields encodes and decodes back to itself; Pending() tells whether a frame
 // start is held, and Expire() gives it up, naming its header when that is sound, and reads on
 // from the byte after its start, finding what the rule finds there.
-#include "comm/Frame.h"
+#include "comm/protocol/Frame.h"
 #include "fuzz/FrameMutator.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/LinePieces.h"

@@ -3,11 +3,11 @@
 // frames and damaged headers addressed to its number, in order, each with one sound reply
 // frame for that number and sequence: an ACK naming the command, or a NAK naming it with a
 // reason that fits. Its state stays within its bounds, and so does what the bar shows.
-#include "comm/Frame.h"
+#include "comm/protocol/Frame.h"
 #include "fuzz/FrameMutator.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/LinePieces.h"
-#include "sim/ScreenEngine.h"
+#include "sim/screen/ScreenEngine.h"
 
 #include <cstdint>
 #include <cstring>

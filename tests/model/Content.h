@@ -2,7 +2,7 @@
 
 #include "model/DataFile.h"
 #include "model/Model.h"
-#include "sim/FaultPlan.h"
+#include "sim/screen/FaultPlan.h"
 
 #include <random>
 #include <string>

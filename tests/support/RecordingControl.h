@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comm/ScreenControl.h"
+#include "comm/control/ScreenControl.h"
 #include "data/ProgramRecord.h"
 #include "support/CallScript.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "comm/SerialControl.h"
+#include "comm/protocol/SerialControl.h"
 #include "data/ProgramRecord.h"
-#include "sim/ScreenLine.h"
+#include "sim/screen/ScreenLine.h"
 
 #include <QTemporaryDir>
 

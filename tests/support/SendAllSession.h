@@ -1,7 +1,7 @@
 #pragma once
 
-#include "comm/ProgramImage.h"
-#include "comm/ScreenControl.h"
+#include "comm/control/ScreenControl.h"
+#include "comm/protocol/ProgramImage.h"
 #include "support/ScreenLink.h"
 
 #include <QCryptographicHash>

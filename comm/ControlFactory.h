@@ -1,8 +1,0 @@
-#pragma once
-
-#include "comm/ScreenControl.h"
-
-#include <memory>
-
-// The program's communication control; null when it cannot be created.
-std::unique_ptr<IScreenControl> CreateScreenControl();

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "comm/control/ScreenControl.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The frames that travel between the control and the bar screen (docs/protocol.md):
+//   AA 55 | address | sequence | command | length | header check | payload | CRC-16 (high, low)
+// The address holds the screen number (0-63) and, in bit 7, the direction (set in replies).
+namespace frame {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr std::uint8_t kSync1 = 0xAA;
+inline constexpr std::uint8_t kSync2 = 0x55;
+inline constexpr std::size_t kHeaderSize = 7;
+inline constexpr std::size_t kOverhead = kHeaderSize + 2;
+inline constexpr std::uint8_t kReplyBit = 0x80;
+inline constexpr std::uint8_t kMaxScreen = 63;
+
+// Command codes: the control's dispatch identifiers, and the two replies.
+enum Command : std::uint8_t {
+    kSendScreenNumber = IScreenControl::kSendScreenNumber,
+    kResetScreen = IScreenControl::kResetScreen,
+    kSendScreenValue = IScreenControl::kSendScreenValue,
+    kSetProgramCount = IScreenControl::kSetProgramCount,
+    kSetScreenWidth = IScreenControl::kSetScreenWidth,
+    kLivePlay = IScreenControl::kLivePlay,
+    kInsertPlay = IScreenControl::kInsertPlay,
+    kSendProgram = IScreenControl::kSendProgram,
+    kAck = 0x06,
+    kNak = 0x15,
+};
+
+// Why the screen gave a negative acknowledgement.
+enum NakReason : std::uint8_t {
+    kNakDamaged = 1,        // sound header, damaged or cut-off payload: send it again
+    kNakUnknownCommand = 2, // refused: resending will not help
+    kNakBadArguments = 3,   // refused: resending will not help
+};
+
+struct Frame {
+    std::uint8_t screen = 0; // 0-63
+    bool reply = false;      // sent by the screen
+    std::uint8_t sequence = 0;
+    std::uint8_t command = 0;
+    Bytes payload; // at most 255 bytes
+};
+
+// CRC-16/CCITT-FALSE (polynomial 0x1021, initial 0xFFFF, no reflection).
+std::uint16_t Crc16(const std::uint8_t* data, std::size_t size);
+// CRC-8 (polynomial 0x07, initial 0), the header check.
+std::uint8_t Crc8(const std::uint8_t* data, std::size_t size);
+
+// The frame's bytes on the wire. The payload must not exceed 255 bytes.
+Bytes Encode(const Frame& frame);
+// Bytes on the wire of a frame with `payloadSize` bytes of payload.
+constexpr std::size_t WireSize(std::size_t payloadSize) {
+    return kOverhead + payloadSize;
+}
+
+// The header of a frame whose payload failed its check: enough to answer with a NAK.
+struct Damaged {
+    std::uint8_t screen;
+    bool reply;
+    std::uint8_t sequence;
+    std::uint8_t command;
+};
+
+// Streaming decoder: feed it bytes as they come; it skips anything that is not a frame and
+// never yields a frame whose checks fail. After a failed check it looks for the next frame
+// start inside the bytes it already holds, so a frame that follows damage is not lost.
+class Decoder {
+public:
+    struct Event {
+        std::optional<Frame> frame;     // a sound frame
+        std::optional<Damaged> damaged; // a sound header whose payload failed
+    };
+
+    void Feed(const std::uint8_t* data, std::size_t size);
+    void Feed(const Bytes& bytes) { Feed(bytes.data(), bytes.size()); }
+    // The next decoded event, if any.
+    std::optional<Event> Next();
+    // The line has gone quiet: the frame still incomplete will not be finished. Gives it up,
+    // reporting its header when that was sound, and keeps the bytes behind its sync word for
+    // Next() to read again, as after a failed check: a sound frame that came behind a false
+    // header is not lost. Call it after Next() has returned nothing; while Pending() stays
+    // true another unfinished frame is held and the line is still quiet.
+    std::optional<Damaged> Expire();
+    // True while the decoder holds the start of an unfinished frame.
+    bool Pending() const { return !m_buffer.empty(); }
+
+private:
+    // Drops bytes before the next possible frame start.
+    void SkipToSync();
+
+    Bytes m_buffer;
+};
+
+} // namespace frame

@@ -1,0 +1,85 @@
+#include "comm/protocol/Requests.h"
+
+#include "comm/protocol/ProgramImage.h"
+#include "data/ProgramRecord.h"
+
+#include <algorithm>
+
+namespace requests {
+
+static_assert(program_image::kMaxSize <= kMaxParts * kPartSize, "every program fits its parts");
+
+frame::Frame Parameter(std::uint8_t command, std::uint8_t screen) {
+    return frame::Frame{screen, false, 0, command, {}};
+}
+
+frame::Frame Parameter(std::uint8_t command, std::uint8_t screen, std::uint16_t argument) {
+    return frame::Frame{
+        screen,
+        false,
+        0,
+        command,
+        {static_cast<std::uint8_t>(argument & 0xFF), static_cast<std::uint8_t>(argument >> 8)}};
+}
+
+std::vector<frame::Frame> Program(std::uint8_t command, std::uint8_t screen,
+                                  std::optional<std::uint16_t> number,
+                                  const ProgramRecord& record) {
+    const frame::Bytes image = program_image::Encode(record);
+    const std::size_t parts = (image.size() + kPartSize - 1) / kPartSize;
+    std::vector<frame::Frame> frames;
+    for (std::size_t k = 0; k < parts; ++k) {
+        frame::Frame f{screen, false, 0, command, {}};
+        if (number) {
+            f.payload.push_back(static_cast<std::uint8_t>(*number & 0xFF));
+            f.payload.push_back(static_cast<std::uint8_t>(*number >> 8));
+        }
+        f.payload.push_back(static_cast<std::uint8_t>(((parts - 1) << 4) | k));
+        const std::size_t from = k * kPartSize;
+        const std::size_t to = std::min(image.size(), from + kPartSize);
+        f.payload.insert(f.payload.end(), image.begin() + static_cast<std::ptrdiff_t>(from),
+                         image.begin() + static_cast<std::ptrdiff_t>(to));
+        frames.push_back(std::move(f));
+    }
+    return frames;
+}
+
+bool CarriesProgram(std::uint8_t command) {
+    return command == frame::kSendProgram || command == frame::kLivePlay ||
+           command == frame::kInsertPlay;
+}
+
+std::optional<ProgramPart> ReadProgramPart(const frame::Frame& f) {
+    if (!CarriesProgram(f.command))
+        return std::nullopt;
+    const std::size_t head = f.command == frame::kSendProgram ? 3 : 1;
+    if (f.payload.size() < head)
+        return std::nullopt;
+    ProgramPart part;
+    if (f.command == frame::kSendProgram)
+        part.number = static_cast<std::uint16_t>(f.payload[0] | (f.payload[1] << 8));
+    const std::uint8_t partByte = f.payload[head - 1];
+    part.index = partByte & 0x0F;
+    part.last = partByte >> 4;
+    if (part.index > part.last || part.last >= kMaxParts || f.payload.size() - head > kPartSize)
+        return std::nullopt;
+    part.bytes.assign(f.payload.begin() + static_cast<std::ptrdiff_t>(head), f.payload.end());
+    return part;
+}
+
+std::optional<std::uint16_t> ReadArgument(const frame::Frame& f) {
+    if (f.payload.size() != 2)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(f.payload[0] | (f.payload[1] << 8));
+}
+
+frame::Frame Ack(const frame::Frame& to) {
+    return frame::Frame{to.screen, true, to.sequence, frame::kAck, {to.command}};
+}
+
+frame::Frame Nak(std::uint8_t screen, std::uint8_t sequence, std::uint8_t command,
+                 std::uint8_t reason) {
+    return frame::Frame{screen, true, sequence, frame::kNak, {command, reason}};
+}
+
+} // namespace requests

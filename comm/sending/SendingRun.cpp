@@ -1,0 +1,151 @@
+#include "comm/sending/SendingRun.h"
+
+#include "comm/control/ScreenControl.h"
+#include "data/ProgramSlots.h"
+#include "platform/MessageText.h"
+#include "platform/UserPrompt.h"
+#include "res/Strings.h"
+
+#include <cstdio>
+
+SendingRun::SendingRun(IScreenControl& control, IUserPrompt& prompt, const ProgramSlots& programs)
+    : m_control(control), m_prompt(prompt), m_programs(programs) {}
+
+bool SendingRun::IsLine(int position) const {
+    return position >= 0 && position < m_programs.GetCount();
+}
+
+bool SendingRun::OpenPort(const SendTarget& target, const char* failureCaption) {
+    if (m_control.OpenPort(target.port))
+        return true;
+    ShowFailure(m_prompt, Text(str::kCannotOpenPort), Text(failureCaption));
+    return false;
+}
+
+bool SendingRun::SendAll(const SendTarget& target) {
+    if (!OpenPort(target, str::kSendCaption))
+        return false;
+    m_failed.clear();
+    if (m_programs.m_bPowerOn &&
+        !SendOneProgram(ProgramSlots::kSlotPowerOn, m_programs.m_slots[ProgramSlots::kSlotPowerOn],
+                        target)) {
+        // SendOneProgram has closed the port already; the control ignores a second close.
+        m_control.ClosePort();
+        return false;
+    }
+    // An empty list is finished by the first step.
+    m_nSendIndex = 0;
+    return true;
+}
+
+bool SendingRun::SendFrom(int selection, const SendTarget& target) {
+    if (!IsLine(selection) || !OpenPort(target, str::kSendCaption))
+        return false;
+    m_failed.clear();
+    m_nSendIndex = selection;
+    return true;
+}
+
+bool SendingRun::SendOneProgram(int program, const ProgramRecord& record,
+                                const SendTarget& target) {
+    if (m_control.SendProgram(target.screen, static_cast<std::uint16_t>(program), record))
+        return true;
+    m_failed.push_back(program);
+    char question[64];
+    std::snprintf(question, sizeof question, str::kSendFailed, program + 1);
+    if (AskYesNo(m_prompt, Text(question), Text(str::kSendCaption)))
+        return true;
+    m_control.ClosePort();
+    return false;
+}
+
+SendStep SendingRun::Step(const SendTarget& target) {
+    SendStep step;
+    if (m_nSendIndex < 0)
+        return step;
+    step.kind = SendStep::Busy;
+    if (m_bBusy)
+        return step;
+    m_bBusy = 1;
+
+    const int i = m_nSendIndex;
+    // Read at every step, so that edits made to the list during a run are followed.
+    step.count = m_programs.GetCount();
+    if (i >= step.count) {
+        // Idle before the finish sequence, so that ticks inside its boxes run the idle step.
+        m_nSendIndex = -1;
+        m_control.ClosePort();
+        step.kind = SendStep::Finished;
+        step.done = FinishSending(target);
+    } else if (!SendOneProgram(i, m_programs.m_slots[i], target)) {
+        m_nSendIndex = -1;
+        step.kind = SendStep::Stopped;
+    } else {
+        m_nSendIndex = i + 1;
+        step.kind = SendStep::Sent;
+        step.position = i + 1;
+        // Of the whole list, also in a run that started from a later position.
+        step.percent = (i + 1) * 100 / step.count;
+    }
+
+    m_bBusy = 0;
+    return step;
+}
+
+bool SendingRun::FinishSending(const SendTarget& target) {
+    if (!OpenPort(target, str::kSendCaption))
+        return false;
+    const bool sent =
+        m_control.SendScreenValue(target.screen, 3) && m_control.SendScreenNumber(target.screen) &&
+        m_control.SetScreenWidth(target.screen, target.width) &&
+        m_control.SetProgramCount(target.screen, static_cast<std::uint16_t>(m_programs.GetCount()));
+    m_control.ClosePort();
+    if (!sent) {
+        ShowFailure(m_prompt, Text(str::kCommError), Text(str::kSendCaption));
+        return false;
+    }
+    return ResetScreen(target);
+}
+
+void SendingRun::Abandon() {
+    if (m_nSendIndex < 0)
+        return;
+    m_nSendIndex = -1;
+    m_control.ClosePort();
+}
+
+bool SendingRun::ResetScreen(const SendTarget& target) {
+    if (!OpenPort(target, str::kResetCaption))
+        return false;
+    if (!m_control.SetScreenWidth(target.screen, target.width)) {
+        m_control.ClosePort();
+        ShowFailure(m_prompt, Text(str::kCommError), Text(str::kSendCaption));
+        return false;
+    }
+    if (!m_control.ResetScreen(target.screen)) {
+        m_control.ClosePort();
+        ShowFailure(m_prompt, Text(str::kCommErrorBang), Text(str::kResetCaption));
+        return false;
+    }
+    m_control.ClosePort();
+    return true;
+}
+
+bool SendingRun::PlaySelected(int selection, const SendTarget& target, Play play,
+                              const char* failureCaption) {
+    if (!IsLine(selection) || !OpenPort(target, str::kSendCaption))
+        return false;
+    const bool played = (m_control.*play)(target.screen, m_programs.m_slots[selection]);
+    m_control.ClosePort();
+    if (!played)
+        ShowFailure(m_prompt, Text(str::kCommErrorBang), Text(failureCaption));
+    return played;
+}
+
+bool SendingRun::InsertPlay(int selection, const SendTarget& target) {
+    return PlaySelected(selection, target, &IScreenControl::InsertPlay, str::kSendCaption);
+}
+
+bool SendingRun::LivePlay(int selection, const SendTarget& target) {
+    return PlaySelected(selection, target, &IScreenControl::LivePlay, str::kResetCaption);
+}

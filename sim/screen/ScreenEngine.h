@@ -1,0 +1,112 @@
+#pragma once
+
+#include "comm/protocol/Frame.h"
+#include "sim/screen/FaultPlan.h"
+#include "sim/screen/Playback.h"
+#include "sim/screen/ScreenState.h"
+
+#include <QJsonObject>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+// The screen's side of the protocol: reads frames, answers those addressed to its number,
+// keeps its state and drives its play-out. No input or output of its own: the line feeds
+// it bytes and sends what it answers. Time is in milliseconds of a steady clock.
+class ScreenEngine {
+public:
+    using Millis = Playback::Millis;
+
+    struct Reply {
+        frame::Bytes bytes;
+        Millis notBefore = 0; // a delayed reply waits until then
+    };
+
+    ScreenEngine(std::uint8_t number, std::uint16_t width, const FaultPlan& faults = {});
+
+    // Bytes from the line; returns the replies to send, in order.
+    std::vector<Reply> Receive(const std::uint8_t* data, std::size_t size, Millis now);
+    // The line has been quiet for a while: every unfinished frame is given up (and answered
+    // with a NAK "damaged" when its header was sound); frames held behind it are answered.
+    std::vector<Reply> LineQuiet(Millis now);
+    // True once a frame came after as many as the hang-up fault lets the screen answer.
+    bool WantsHangUp() const { return m_hangUp; }
+    // For tests that need one call to fail on the wire: the next call of `command` (its
+    // frame, or a program's first part) is answered with a NAK "damaged" every time it is
+    // sent, and not applied, until the control gives up and sends another frame. Nothing
+    // (std::nullopt) takes back a rejection that no call has met yet.
+    void RejectNextCall(std::optional<std::uint8_t> command);
+
+    const ScreenState& State() const { return m_state; }
+    BarView View(Millis now);
+
+    // How many frames were applied, by command code (repeats and refusals not counted).
+    const std::map<std::uint8_t, int>& Applied() const { return m_applied; }
+
+    // One JSON object per frame received and per change of state (docs/protocol.md, "Log").
+    std::function<void(const QJsonObject&)> onLog;
+
+private:
+    struct Outcome {
+        std::optional<frame::Frame> reply;
+        const char* text;
+        QJsonObject args;
+    };
+
+    // Answers every frame and damaged header the decoder can read now.
+    void HandleDecoded(Millis now, std::vector<Reply>& replies);
+    void HandleFrame(const frame::Frame& f, Millis now, std::vector<Reply>& replies);
+    void HandleDamaged(const frame::Damaged& d, Millis now, std::vector<Reply>& replies);
+    Outcome Apply(const frame::Frame& f, Millis now);
+    Outcome ApplyProgramPart(const frame::Frame& f, Millis now);
+    void Send(const frame::Frame& reply, Millis now, std::vector<Reply>& replies);
+    void LogState(QJsonObject entry, Millis now);
+    void LogShow(Millis now);
+    // Counts a frame addressed to this screen; false once the screen has fallen silent.
+    bool CountFrame();
+    // True for a frame of the call that RejectNextCall dooms.
+    bool Rejects(const frame::Frame& f);
+
+    ScreenState m_state;
+    Playback m_playback;
+    frame::Decoder m_decoder;
+    FaultPlan m_faults;
+    std::mt19937 m_frameRng;
+    std::uniform_real_distribution<double> m_unit{0.0, 1.0};
+
+    // The last frame taken (acknowledged): a frame with its sequence number and CRC within a
+    // short time is a repeat, acknowledged again but not applied again.
+    struct Last {
+        bool valid = false;
+        std::uint8_t sequence = 0;
+        std::uint16_t crc = 0;
+        Millis time = 0;
+        frame::Frame reply;
+    } m_last;
+
+    // A program arriving in parts.
+    struct Assembly {
+        bool active = false;
+        std::uint8_t command = 0;
+        std::optional<std::uint16_t> number;
+        std::uint8_t last = 0; // index of the last part
+        std::uint8_t next = 0;
+        frame::Bytes image;
+    } m_assembly;
+
+    struct Rejection {
+        std::optional<std::uint8_t> armed; // the command whose next call is to fail
+        std::optional<std::uint8_t> command;
+        std::uint8_t sequence = 0; // of the frame under rejection, kept by its resends
+    } m_reject;
+
+    std::map<std::uint8_t, int> m_applied;
+    int m_framesSeen = 0;
+    bool m_hangUp = false;
+    int m_loggedProgram = -2;
+    std::string m_loggedSource;
+};
+
+// The name of a command code, as the log writes it.
+const char* CommandName(std::uint8_t command);
