@@ -3,7 +3,9 @@
 // lines without a display. Each row a case that went wrong once.
 #include "cli/CommandTable.h"
 #include "cli/Progress.h"
+#include "cli/StatusRow.h"
 #include "cli/TextColumns.h"
+#include "res/Strings.h"
 #include "support/CliRun.h"
 #include "support/ListFixture.h"
 #include "support/ScreenLink.h"
@@ -320,6 +322,7 @@ TEST(CliCompletion, BashOffersWhatTheTableTakes) {
     EXPECT_EQ(Offered({"barscreen-cli", "--port", "COM1", "pre"}), QStringList{"preview"});
     EXPECT_EQ(Offered({"barscreen-cli", "live", "A", "--colour", "r"}), QStringList{"red"});
     EXPECT_EQ(Offered({"barscreen-cli", "send", "--from", ""}), QStringList{});
+    EXPECT_EQ(Offered({"barscreen-cli", "status", "--credentials", "/et"}), QStringList{"/etc"});
 }
 
 // zsh's are made from the same table: they parse, and name every option.
@@ -334,4 +337,27 @@ TEST(CliCompletion, ZshNamesEveryOption) {
             const QByteArray spec = ((n.size() > 1 ? "--" : "-") + n + "[").toUtf8();
             EXPECT_TRUE(zsh.contains("'" + spec) || zsh.contains(")" + spec)) << n.toStdString();
         }
+}
+
+// The status table's columns line up under its heading whatever the script of the names:
+// a Chinese character takes two columns.
+TEST(CliStatus, TheTableLinesUpWithChineseNames) {
+    ScreenStatus status;
+    status.online = true;
+    status.digest = "0123456789abcdef";
+    status.command = "list";
+    status.result = ScreenStatus::kDone;
+    status.time = "2026-12-19T16:00:00Z";
+    const QString heading = QString::fromUtf8(str::kFleetStatusHeader);
+    const auto at = [](const QString& line, const QString& text) {
+        return columns::Width(line.left(line.indexOf(text)));
+    };
+    for (const char* name : {"shop1/window", "一号店/橱窗", "商店/大厅入口"}) {
+        const QString row = StatusRow(QString::fromUtf8(name), status);
+        EXPECT_EQ(at(row, "是"), at(heading, "在线")) << row.toStdString();
+        EXPECT_EQ(at(row, "0123456789ab "), at(heading, "节目表")) << row.toStdString();
+        EXPECT_EQ(at(row, "list"), at(heading, "命令")) << row.toStdString();
+        EXPECT_EQ(at(row, "2026"), at(heading, "时间")) << row.toStdString();
+        EXPECT_EQ(at(row, "完成"), at(heading, "结果")) << row.toStdString();
+    }
 }

@@ -288,3 +288,20 @@ TEST(CliTargets, ProgressALineATargetOnATerminal) {
     EXPECT_EQ(shown({"send", list, "--to", com1, "--quiet"}), "");
     CloseLineDevice(*terminal);
 }
+
+// Passed over, a failed program still leaves the target short of the list: it is not "sent".
+TEST(CliTargets, AProgramPassedOverIsNoSend) {
+    CliRunner cli(BARSCREEN_CLI);
+    QTemporaryDir dir;
+    ScreenLink screen({}, 9);
+    screen.line->WithEngine([](ScreenEngine& e) { e.RejectNextCall(frame::kSendProgram); });
+    const CliResult r = cli.Run({"send", Write(dir, "list.qsd", TwoPrograms()), "--to",
+                                 QString::fromStdString(screen.com1), "--json", "--keep-going"});
+    EXPECT_EQ(r.status, 4) << r.err.toStdString();
+    const QJsonObject result =
+        QJsonDocument::fromJson(r.out).object()["targets"].toArray()[0].toObject();
+    EXPECT_EQ(result["result"].toString(), "programs-failed") << r.out.toStdString();
+    EXPECT_EQ(result["sent"].toInt(), 1);
+    EXPECT_EQ(result["failed"].toArray()[0].toObject()["program"].toInt(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(r.out).object()["sent"].toInt(), 0);
+}
