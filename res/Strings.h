@@ -169,7 +169,6 @@ inline constexpr char kSeconds[] = "秒";
 inline constexpr char kPixels[] = "像素";
 inline constexpr char kAddress[] = "地址";
 inline constexpr char kScreens[] = "屏";
-inline constexpr char kEncoding[] = "编码";
 
 inline constexpr char kSend[] = "发送整个节目表, 如 \"全部发送\": 开机节目、每个节目,\n"
                                 "然后屏的四个参数和复位; 按线路速度发送, 不等定时器";
@@ -206,9 +205,6 @@ inline constexpr char kDateOption[] = "播放完后显示日期时间";
 inline constexpr char kOutputOption[] = "convert: 节目文件, 默认是文本文件名换成 .qsd;\n"
                                         "preview: PNG 图片; \"-\" 是标准输出";
 inline constexpr char kForceOption[] = "convert, preview: 替换已有的文件";
-inline constexpr char kStrictOption[] = "convert: 文本超过 222 行或有没有 GBK 编码的字符时不转换";
-inline constexpr char kEncodingOption[] =
-    "convert: 文本的编码 auto (UTF-8 或 GBK, 默认), utf-8, gbk";
 inline constexpr char kProgramOption[] = "preview: 只画第 N 个节目 (开机节目是 224)";
 inline constexpr char kDotOption[] = "preview: 点距 2-8 像素, 默认 4";
 inline constexpr char kFontOption[] = "preview: Unifont .hex 点阵字库";
