@@ -6,6 +6,7 @@
 #include "comm/sending/SendList.h"
 #include "data/ListFile.h"
 #include "data/ProgramSlots.h"
+#include "data/ScreenWidth.h"
 #include "fleet/ListDigest.h"
 #include "fleet/MqttClient.h"
 #include "fleet/ScreenMessage.h"
@@ -156,7 +157,7 @@ void Agent::PlayNow(const QString& command, const QByteArray& payload) {
     SendingRun run(m_control, prompt, programs);
     const SendTarget target{m_options.port.port,
                             static_cast<std::uint16_t>(std::max(m_options.screen, 0)),
-                            static_cast<std::uint16_t>((message->settings.widthIndex + 5) * 16)};
+                            WidthOfEntry(message->settings.widthIndex)};
     const bool done = reset                              ? run.ResetScreen(target)
                       : command == QLatin1String("live") ? run.LivePlay(0, target)
                                                          : run.InsertPlay(0, target);

@@ -34,20 +34,20 @@ ProgramSlots::ProgramSlots() {
     std::memset(m_slots, 0, sizeof m_slots);
 }
 
-std::string ProgramSlots::LineText(int position) const {
+std::string ProgramSlots::RowText(int position) const {
     const ProgramRecord& record = m_slots[position];
     char text[41] = {};
     for (std::uint16_t i = 0; i < 40 && record.GetCellChar(i) != 0; ++i)
         text[i] = static_cast<char>(record.GetCellChar(i));
-    char line[64]; // any int as its number, the colon, 40 bytes
-    std::snprintf(line, sizeof line, str::kListLine, position + 1, text);
-    return line;
+    char row[64]; // any int as its number, the colon, 40 bytes
+    std::snprintf(row, sizeof row, str::kListRow, position + 1, text);
+    return row;
 }
 
 int ProgramSlots::RebuildList(int selection) {
-    m_nLines = 0;
-    while (m_nLines < kMaxPrograms && !m_slots[m_nLines].IsEmpty())
-        ++m_nLines;
+    m_nRows = 0;
+    while (m_nRows < kMaxPrograms && !m_slots[m_nRows].IsEmpty())
+        ++m_nRows;
     return Select(selection);
 }
 
@@ -56,18 +56,18 @@ int ProgramSlots::RefreshListText(int selection) {
 }
 
 std::optional<int> ProgramSlots::NewProgram(IUserPrompt& prompt) {
-    const int n = m_nLines;
+    const int n = m_nRows;
     if (n >= kMaxPrograms) {
         ShowFailure(prompt, Text(str::kListFull), Text(str::kNewProgramCaption));
         return std::nullopt;
     }
     m_slots[n].Clear();
-    m_nLines = n + 1;
+    m_nRows = n + 1;
     return n;
 }
 
 void ProgramSlots::CloseUp(int position, bool clearWhole) {
-    const int n = m_nLines;
+    const int n = m_nRows;
     MoveSlotsUp(m_slots, position + 1, n - 1);
     if (clearWhole)
         m_slots[n - 1].Clear();
@@ -76,7 +76,7 @@ void ProgramSlots::CloseUp(int position, bool clearWhole) {
 }
 
 std::optional<int> ProgramSlots::CutProgram(int selection) {
-    if (!IsLine(selection))
+    if (!IsRow(selection))
         return std::nullopt;
     m_slots[kSlotClipboard] = m_slots[selection];
     m_bClipValid = 1;
@@ -86,7 +86,7 @@ std::optional<int> ProgramSlots::CutProgram(int selection) {
 }
 
 bool ProgramSlots::CopyProgram(int selection) {
-    if (!IsLine(selection))
+    if (!IsRow(selection))
         return false;
     m_slots[kSlotClipboard] = m_slots[selection];
     m_bClipValid = 1;
@@ -97,16 +97,16 @@ std::optional<int> ProgramSlots::PasteProgram(int selection) {
     if (!m_bClipValid)
         return std::nullopt;
     // No selection means an empty list: the paste goes into slot 0, with nothing to move.
-    const int s = IsLine(selection) ? selection : 0;
+    const int s = IsRow(selection) ? selection : 0;
     // On a full list the last program moves into slot 222, outside the list.
-    MoveSlotsDown(m_slots, s, m_nLines - 1);
+    MoveSlotsDown(m_slots, s, m_nRows - 1);
     m_slots[s] = m_slots[kSlotClipboard];
     m_bModified = 1;
     return RebuildList(s);
 }
 
 std::optional<int> ProgramSlots::MoveProgramUp(int selection) {
-    if (!IsLine(selection) || selection == 0)
+    if (!IsRow(selection) || selection == 0)
         return std::nullopt;
     std::swap(m_slots[selection - 1], m_slots[selection]);
     m_bModified = 1;
@@ -114,7 +114,7 @@ std::optional<int> ProgramSlots::MoveProgramUp(int selection) {
 }
 
 std::optional<int> ProgramSlots::MoveProgramDown(int selection) {
-    if (!IsLine(selection) || selection >= m_nLines - 1)
+    if (!IsRow(selection) || selection >= m_nRows - 1)
         return std::nullopt;
     std::swap(m_slots[selection], m_slots[selection + 1]);
     m_bModified = 1;
@@ -134,7 +134,7 @@ std::optional<int> ProgramSlots::TogglePowerOnProgram(int selection, IUserPrompt
         m_bClipValid = 1;
         return std::nullopt;
     }
-    if (!IsLine(selection) || !AskYesNo(prompt, Text(str::kPowerOnSet), caption))
+    if (!IsRow(selection) || !AskYesNo(prompt, Text(str::kPowerOnSet), caption))
         return std::nullopt;
     m_slots[kSlotPowerOn] = m_slots[selection];
     CloseUp(selection, true);

@@ -29,7 +29,6 @@ public:
     bool Matches(const ScreenName& name) const;
     // True without a wildcard: the pattern is one screen, known or not.
     bool IsOneScreen() const;
-    ScreenName AsName() const { return m_parts; }
     QString Text() const { return m_parts.Text(); }
 
 private:

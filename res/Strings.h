@@ -12,7 +12,7 @@ inline constexpr char kTitleNew[] = "%s  [%s]";
 inline constexpr char kTitleProgress[] = "%d%% 已发送";
 
 // Program list
-inline constexpr char kListLine[] = "%03d:%s";
+inline constexpr char kListRow[] = "%03d:%s";
 inline constexpr char kCountFormat[] = "%d";
 inline constexpr char kPowerOnCaption[] = "右键设置";
 inline constexpr char kPowerOnSet[] = "将当前节目设置为开机显示信息?";
@@ -43,6 +43,11 @@ inline constexpr char kNotValid[] = "不是有效的条屏数据文件!";
 inline constexpr char kSaveCaption[] = "保存";
 inline constexpr char kSaveFailed[] = "保存文件 [%s] 失败!";
 inline constexpr char kPathTooLong[] = "路径 [%s] 太长, 最多 255 字节!";
+
+// The file dialogs' type column, where Qt's Chinese catalogue has no text.
+inline constexpr char kFolderType[] = "文件夹";
+inline constexpr char kDriveType[] = "驱动器";
+inline constexpr char kUnknownType[] = "未知";
 
 // Closing
 inline constexpr char kExitCaption[] = "退出";

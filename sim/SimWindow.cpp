@@ -5,38 +5,64 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
-BarWidget::BarWidget(int pitch, QWidget* parent) : QWidget(parent), m_pitch(pitch) {
+BarWidget::BarWidget(int pitch, QWidget* parent) : QWidget(parent), m_stamps(pitch) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void BarWidget::SetImage(DotImage image) {
-    const bool resized = image.width != m_image.width;
-    m_image = std::move(image);
-    if (resized)
+    const int pitch = m_stamps.Pitch();
+    if (image.width != m_image.width) {
+        m_image = std::move(image);
+        m_drawn = QImage(m_image.width * pitch, DotImage::kRows * pitch, QImage::Format_RGB32);
+        m_stamps.StampAll(m_drawn, m_image, QPoint(0, 0));
         updateGeometry();
-    update();
+        update();
+        return;
+    }
+    // The dots that changed, and the rectangle around them: all that needs drawing again.
+    QRect changed;
+    for (int y = 0; y < DotImage::kRows; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const Dot dot = image.At(x, y);
+            if (dot == m_image.At(x, y))
+                continue;
+            const QPoint cell(x * pitch, y * pitch);
+            m_stamps.Stamp(m_drawn, cell, dot);
+            changed |= QRect(cell, QSize(pitch, pitch));
+        }
+    m_image = std::move(image);
+    if (!changed.isEmpty())
+        update(changed.translated(BarRect().topLeft()));
 }
 
 QSize BarWidget::sizeHint() const {
-    return QSize(std::max(m_image.width, 16) * m_pitch + 2 * m_pitch,
-                 DotImage::kRows * m_pitch + 2 * m_pitch);
+    const int pitch = m_stamps.Pitch();
+    return QSize(std::max(m_image.width, 16) * pitch + 2 * pitch,
+                 DotImage::kRows * pitch + 2 * pitch);
 }
 
-void BarWidget::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (m_image.width == 0)
-        return;
+QRect BarWidget::BarRect() const {
     // The dots keep their pitch; a window narrower than the bar shows its left part.
-    const int x0 = std::max(m_pitch, (width() - m_image.width * m_pitch) / 2);
-    const int y0 = (height() - DotImage::kRows * m_pitch) / 2;
-    PaintDots(painter, m_image, QPointF(x0, y0), m_pitch);
+    const int pitch = m_stamps.Pitch();
+    return QRect(std::max(pitch, (width() - m_drawn.width()) / 2),
+                 (height() - m_drawn.height()) / 2, m_drawn.width(), m_drawn.height());
+}
+
+void BarWidget::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRect bar = BarRect();
+    const QRect dots = event->rect() & bar;
+    if (dots != event->rect())
+        painter.fillRect(event->rect(), Qt::black);
+    if (!dots.isEmpty())
+        painter.drawImage(dots.topLeft(), m_drawn, dots.translated(-bar.topLeft()));
 }
 
 SimWindow::SimWindow(int pitch, std::function<std::vector<Snapshot>()> snapshots, QWidget* parent)

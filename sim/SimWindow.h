@@ -1,7 +1,9 @@
 #pragma once
 
+#include "sim/picture/DotPicture.h"
 #include "sim/screen/BarRenderer.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -10,7 +12,8 @@
 class QLabel;
 struct Snapshot;
 
-// The LED bar: round dots, lit in the screen's colours, dark ones dim.
+// The LED bar: round dots, lit in the screen's colours, dark ones dim. It keeps the bar drawn
+// and redraws only the dots that changed, so that a bar at rest costs nothing to show.
 class BarWidget : public QWidget {
     Q_OBJECT
 public:
@@ -22,8 +25,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect BarRect() const; // where the dots lie in the widget
+
     DotImage m_image;
-    int m_pitch;
+    DotStamps m_stamps;
+    QImage m_drawn; // m_image's dots as they are shown
 };
 
 // The simulator's window: for each screen on the line its bar and a line about it, one

@@ -64,7 +64,10 @@ void TcpBridge::DropConnection() {
 void TcpBridge::FromNetwork() {
     const QByteArray bytes = m_connection->readAll();
     // The line takes what a screen's buffer takes; more is lost, as on a serial line.
-    [[maybe_unused]] const ssize_t n = ::write(m_line, bytes.constData(), bytes.size());
+    const ssize_t n = ::write(m_line, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const qsizetype taken = n > 0 ? static_cast<qsizetype>(n) : 0;
+    if (taken < bytes.size() && m_onLost)
+        m_onLost(static_cast<std::size_t>(bytes.size() - taken));
 }
 
 void TcpBridge::FromLine() {

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QTcpServer>
 
+#include <cstddef>
+#include <functional>
 #include <string>
 
 class QSocketNotifier;
@@ -20,6 +22,9 @@ public:
     ~TcpBridge() override;
     // Starts listening; false and `error` when the address cannot be had.
     bool Listen(const QHostAddress& address, quint16 port, std::string& error);
+    // Called with the bytes of the network that the terminal did not take: they are lost as
+    // a full receive buffer loses them, and the screen's line counts them.
+    void SetOnLost(std::function<void(std::size_t)> onLost) { m_onLost = std::move(onLost); }
 
 private:
     void TakeConnection();
@@ -32,4 +37,5 @@ private:
     QTcpSocket* m_connection = nullptr;
     int m_line = -1; // the terminal, open while a connection is
     QSocketNotifier* m_lineNotifier = nullptr;
+    std::function<void(std::size_t)> m_onLost;
 };

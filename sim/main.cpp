@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
                     static_cast<std::uint16_t>(options->width), options->faults);
     if (!options->log.empty())
         line.SetLog([&log](const QJsonObject& entry) { log.Write(entry); });
+    bridge.SetOnLost([&line](std::size_t bytes) { line.LoseReceived(bytes); });
     // A line that hangs up takes its link with it, as a pulled adapter's name goes: the
     // pseudo-terminal it led to may soon be another program's.
     if (!options->link.empty())

@@ -1,5 +1,5 @@
 # Fails when a file includes from a folder other than its own and those below it, when a file
-# lies in no layer's folder, or when a file of a layer without widgets includes a widget
+# lies in no layer's folder, when a file includes by a path with ../, or when a file of a layer without widgets includes a widget
 # header. The compiler already refuses a widget header in a source file of a library that
 # does not link Qt Widgets; this also covers headers, <QtWidgets/...> paths and includes of
 # app/ that would compile but turn the layers round.
@@ -56,15 +56,18 @@ endfunction()
 
 set(failures "")
 foreach(top IN LISTS project_folders)
-    if(top IN_LIST outside_layers)
-        continue()
-    endif()
     file(GLOB_RECURSE sources RELATIVE "${ROOT}" "${ROOT}/${top}/*.h" "${ROOT}/${top}/*.cpp")
     foreach(source IN LISTS sources)
         owner_of("${source}" folder)
-        if(folder STREQUAL "")
+        if(folder STREQUAL "" AND NOT top IN_LIST outside_layers)
             list(APPEND failures "${source} is in no layer's folder")
         endif()
+        # A path that climbs out of the including file's folder hides which layer it reaches.
+        file(STRINGS "${ROOT}/${source}" climbing REGEX "^[ \t]*#[ \t]*include[ \t]*\"(.*/)?[.][.]/")
+        foreach(line IN LISTS climbing)
+            string(STRIP "${line}" line)
+            list(APPEND failures "${source} includes by a path with ../: ${line}")
+        endforeach()
     endforeach()
 endforeach()
 

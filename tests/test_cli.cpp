@@ -167,7 +167,8 @@ TEST_F(Cli, ExitStatusesAndMessages) {
     struct Case {
         QStringList arguments;
         int status;
-        QString said; // how standard error begins after the program's name
+        QString said;          // how standard error begins after the program's name
+        QByteArray input = {}; // standard input
     };
     const Case cases[] = {
         {{}, 1, "缺少命令。"},
@@ -186,13 +187,14 @@ TEST_F(Cli, ExitStatusesAndMessages) {
          2,
          "文字里的字符 \"😀\" (U+1F600) 没有 GBK 编码, 不能发送。"},
         {{"live", "A\tB", "--port", port}, 2, "文字里有控制字符 U+0009, 不能发送。"},
+        {{"live", "-", "--port", port}, 2, "文字不是有效的 UTF-8。", "\xff"},
         {{"insert", tooLong, "--port", port}, 2, "文字有 510 字节 (GBK), 最多 509 字节。"},
         {{"live", "", "--port", port}, 2, "没有文字。"},
         {{"send", list, "--port", dir.filePath("ttyNone")}, 3, "不能打开串口! 找不到串口设备"},
         {{"reset", "--port", port, "--screen", "9"}, 4, "通讯出错：条屏没有应答（屏号 9"},
     };
     for (const Case& c : cases) {
-        const CliResult r = Run(c.arguments);
+        const CliResult r = Run(c.arguments, c.input);
         EXPECT_EQ(r.status, c.status) << c.arguments.join(' ').toStdString();
         EXPECT_TRUE(r.err.startsWith("barscreen-cli: " + c.said))
             << c.arguments.join(' ').toStdString() << ": " << r.err.toStdString();

@@ -13,8 +13,10 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -202,4 +204,47 @@ TEST_F(FileDialog, OpensNoFileItLists) {
     EXPECT_EQ(types.size(), 6);
     EXPECT_FALSE(types.contains(QString())) << "every file has its type";
     EXPECT_EQ(opened, QStringList());
+}
+
+// Under any locale the list speaks Chinese, as the rest of the program does: the columns,
+// a folder's type, the files' types, sizes and dates.
+TEST_F(FileDialog, ListsInChinese) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    {
+        QFile f(dir.filePath("c.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(5000, 'x'));
+    }
+    QStringList headers;
+    QMap<QString, QStringList> rows; // name: size, type, date
+    WhenOnTop<QFileDialog>([&](QFileDialog* d) {
+        ChooseFilter(d, 1);
+        Listed(d);
+        auto* tree = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+        const QAbstractItemModel* model = tree->model();
+        for (int c = 0; c < 4; ++c)
+            headers << model->headerData(c, Qt::Horizontal).toString();
+        const QModelIndex root = tree->rootIndex();
+        for (int r = 0; r < model->rowCount(root); ++r)
+            for (int c = 1; c < 4; ++c)
+                rows[model->index(r, 0, root).data().toString()]
+                    << model->index(r, c, root).data().toString();
+        d->reject();
+    });
+    prompt.Ask({Prompt::OpenFile, kOpenFilter, {}, dir.path(), {}});
+    EXPECT_EQ(headers, QStringList({"名称", "体积", "类型", "修改日期"}));
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows["sub"][1], "文件夹");
+    EXPECT_EQ(rows["c.txt"][0], "4.88 kB");
+    EXPECT_EQ(rows["c.txt"][1], "纯文本文档");
+    EXPECT_EQ(rows["a.QSD"][0], "0 字节");
+    const QRegularExpression chineseDate(R"(^\d{4}/\d{1,2}/\d{1,2} \d{1,2}:\d{2}$)");
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row)
+        EXPECT_TRUE(chineseDate.match(row.value()[2]).hasMatch())
+            << row.key().toStdString() << ": " << row.value()[2].toStdString();
+    // What Qt writes under the C locale.
+    const QRegularExpression latin("Folder|[Uu]nknown|KiB|bytes|document");
+    for (auto row = rows.cbegin(); row != rows.cend(); ++row)
+        EXPECT_FALSE(latin.match(row.value().join(' ')).hasMatch())
+            << row.key().toStdString() << ": " << row.value().join(" | ").toStdString();
 }

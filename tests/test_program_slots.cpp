@@ -22,7 +22,7 @@ const QString kFixture[] = {"one", "two", "three", "four", "five"};
 QStringList Lines(const ProgramSlots& p) {
     QStringList lines;
     for (int k = 0; k < p.GetCount(); ++k)
-        lines << QString::fromStdString(p.LineText(k));
+        lines << QString::fromStdString(p.RowText(k));
     return lines;
 }
 
@@ -173,8 +173,8 @@ TEST_F(Slots, PasteIntoAFullListPushesTheLastProgramIntoSlot222AndNewSaysItIsFul
 
     EXPECT_EQ(Outcome(p.PasteProgram(5)), 5);
     EXPECT_EQ(p.GetCount(), 222);
-    EXPECT_EQ(p.LineText(5), "006:new");
-    EXPECT_EQ(p.LineText(221), "222:P221");
+    EXPECT_EQ(p.RowText(5), "006:new");
+    EXPECT_EQ(p.RowText(221), "222:P221");
     EXPECT_EQ(TextOf(p.m_slots[ProgramSlots::kSlotPushedOut]), "P222");
 
     p.m_bModified = 0;
@@ -204,6 +204,6 @@ TEST_F(Slots, AnEmptyProgramIsListedUntilTheNextRebuildEndsTheListThere) {
 
 TEST_F(Slots, LinesShowTheFirst40BytesEvenInsideACharacter) {
     Load({QString(39, 'a') + "中文", QString(60, 'b')});
-    EXPECT_EQ(p.LineText(0), "001:" + std::string(39, 'a') + "\xD6");
-    EXPECT_EQ(p.LineText(1), "002:" + std::string(40, 'b'));
+    EXPECT_EQ(p.RowText(0), "001:" + std::string(39, 'a') + "\xD6");
+    EXPECT_EQ(p.RowText(1), "002:" + std::string(40, 'b'));
 }

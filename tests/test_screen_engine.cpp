@@ -327,3 +327,55 @@ TEST(ScreenEngine, LogCountsPartsFromOne) {
             parts << entry["args"].toObject()["part"].toString();
     EXPECT_EQ(parts, QStringList({"1/2", "2/2"}));
 }
+
+TEST(ScreenEngine, PartsMayBeShortOrEmptyAndAreRefusedAsSoonAsTheyAreWrong) {
+    const ProgramRecord record = Program("ABCDEFGHIJ");
+    const frame::Bytes image = program_image::Encode(record);
+    const frame::Bytes head(image.begin(), image.begin() + 5), rest(image.begin() + 5, image.end());
+    Screen screen;
+    // Five bytes, nothing, then the rest: the screen judges the whole.
+    EXPECT_EQ(screen.Send(Part(3, 0, 3, head), 1), Answers{Ack(1)});
+    EXPECT_EQ(screen.Send(Part(3, 1, 3, {}), 2), Answers{Ack(2)});
+    EXPECT_EQ(screen.Send(Part(3, 2, 3, rest), 3), Answers{Ack(3)});
+    const ProgramRecord expected = program_image::AsReceived(record);
+    EXPECT_EQ(std::memcmp(&screen.engine.State().programs[3], &expected, sizeof expected), 0);
+    // A program number the screen does not keep is refused at the first part.
+    EXPECT_EQ(screen.Send(Part(222, 0, 2, head), 4), Answers{Nak(4, frame::kNakBadArguments)});
+}
+
+TEST(ScreenEngine, TheRepeatWindowCountsFromTheTakingOnEachScreenOfItsOwn) {
+    Screen screen;
+    const frame::Frame count = requests::Parameter(frame::kSetProgramCount, 0, 5);
+    frame::Frame otherScreen = requests::Parameter(frame::kSetProgramCount, 0, 7);
+    otherScreen.screen = 5;
+    EXPECT_EQ(screen.Send(count, 10), Answers{Ack(10)});
+    // A frame for another screen on the bus leaves this screen's last frame as it was.
+    EXPECT_EQ(screen.Send(otherScreen, 11), Answers{});
+    screen.Wait(6000);
+    EXPECT_EQ(screen.Send(count, 10), Answers{Ack(10)});
+    EXPECT_EQ(screen.LastOutcome(), "repeat");
+    // Ten seconds after the taking, though only four after the repeat.
+    screen.Wait(4000);
+    EXPECT_EQ(screen.Send(count, 10), Answers{Ack(10)});
+    EXPECT_EQ(screen.LastOutcome(), "applied");
+}
+
+TEST(ScreenEngine, EveryUnfinishedFrameHeldIsGivenUpInOneQuietGap) {
+    // Two false headers for screen 7 whose lengths reach past everything, then a sound frame.
+    auto falseHeader = [](std::uint8_t length) {
+        frame::Bytes head = {frame::kSync1, frame::kSync2, 7, 0, frame::kSetProgramCount, length};
+        head.push_back(frame::Crc8(head.data() + 2, 4));
+        return head;
+    };
+    frame::Bytes bytes = falseHeader(200);
+    const frame::Bytes second = falseHeader(150);
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    frame::Frame count = requests::Parameter(frame::kSetProgramCount, 0, 5);
+    count.sequence = 12;
+    const frame::Bytes sound = frame::Encode(count);
+    bytes.insert(bytes.end(), sound.begin(), sound.end());
+    Screen screen;
+    EXPECT_EQ(screen.Feed(bytes), Answers{});
+    EXPECT_EQ(screen.Quiet(), Answers{Ack(12)});
+    EXPECT_EQ(screen.engine.State().count, 5);
+}

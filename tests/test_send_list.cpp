@@ -3,7 +3,7 @@
 #include "comm/sending/SendList.h"
 
 #include "data/ProgramSlots.h"
-#include "support/ProgramText.h"
+#include "support/ProgramLists.h"
 #include "support/RecordingControl.h"
 #include "support/ScriptedPrompt.h"
 
@@ -14,14 +14,6 @@
 namespace {
 
 constexpr SendTarget kTarget{2, 4, 192};
-
-void LoadPrograms(ProgramSlots& p, int count, bool powerOn) {
-    for (int k = 0; k < count; ++k)
-        PutText(p.m_slots[k], QString("P%1").arg(k));
-    PutText(p.m_slots[ProgramSlots::kSlotPowerOn], "ON");
-    p.m_bPowerOn = powerOn ? 1 : 0;
-    p.RebuildList(0);
-}
 
 // The calls the window's run makes, its questions answered as given, its step called until
 // it is over: what the send of the list must make too.

@@ -1,4 +1,6 @@
 #include "support/ControlRig.h"
+#include "support/ProgramLists.h"
+#include "support/QtPrinters.h"
 #include "support/SerialControlRig.h"
 #include "support/WindowFixture.h"
 #include "support/WindowRun.h"
@@ -24,11 +26,6 @@
 #include <utility>
 #include <vector>
 
-// Readable failure messages for titles and prompt texts.
-void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 constexpr std::uint16_t kScreen = 7;
@@ -41,23 +38,14 @@ using window_run::RunUntilIdle;
 
 using Trace = std::vector<std::string>;
 
-// Programs "P0", "P1", ... fill the list, the given line selected and shown; the other
-// slots of the list are empty.
+// The sending tests' list in the window, the given line selected and shown.
 void LoadPrograms(CBarScreenDlg& w, int count, int selected) {
-    for (int k = 0; k < CBarScreenDlg::kMaxPrograms; ++k) {
-        char text[ProgramRecord::kCells] = {};
-        if (k < count)
-            std::snprintf(text, sizeof text, "P%d", k);
-        w.m_slots[k].Clear();
-        w.m_slots[k].SetText(text);
-    }
+    PutPrograms(w.m_slots, count);
     w.RebuildList(selected, 1);
 }
 
 void SetPowerOnProgram(CBarScreenDlg& w) {
-    char text[ProgramRecord::kCells] = "ON";
-    w.m_slots[CBarScreenDlg::kSlotPowerOn].Clear();
-    w.m_slots[CBarScreenDlg::kSlotPowerOn].SetText(text);
+    PutPowerOnProgram(w.m_slots);
     w.m_bPowerOn = 1;
 }
 

@@ -4,7 +4,7 @@
 
 #include "comm/protocol/ProgramImage.h"
 #include "data/ProgramSlots.h"
-#include "support/ProgramText.h"
+#include "support/ProgramLists.h"
 #include "support/RecordingControl.h"
 #include "support/ScreenLink.h"
 #include "support/ScriptedPrompt.h"
@@ -19,13 +19,6 @@
 namespace {
 
 constexpr SendTarget kTarget{3, 7, 160};
-
-// Programs "P0", "P1", ... make the list.
-void LoadPrograms(ProgramSlots& p, int count) {
-    for (int k = 0; k < count; ++k)
-        PutText(p.m_slots[k], QString("P%1").arg(k));
-    p.RebuildList(0);
-}
 
 // Runs the step until the run is over; the kinds of the steps taken.
 std::vector<SendStep::Kind> RunToTheEnd(SendingRun& run, SendStep& last) {

@@ -234,7 +234,8 @@ TEST(SerialControl, AfterAHangUpThePortCannotReachALineMadeSince) {
     for (int i = 0; i < 32 && ::access(old.c_str(), F_OK) != 0; ++i)
         if (std::optional<LineDevice> other = OpenPseudoTerminal(error))
             others.push_back(std::move(*other));
-    ASSERT_EQ(::access(old.c_str(), F_OK), 0) << "the freed pseudo-terminal was not given out again";
+    ASSERT_EQ(::access(old.c_str(), F_OK), 0)
+        << "the freed pseudo-terminal was not given out again";
     EXPECT_FALSE(link.control->OpenPort(1));
     link.control->ClosePort();
     for (LineDevice& other : others)
@@ -392,6 +393,13 @@ TEST(SerialControl, AnswersAreReadAsTheProtocolSays) {
              return frame::Frame{f.screen, true, f.sequence, frame::kAck, {frame::kResetScreen}};
          },
          "线路干扰太多", all},
+        // Passed over as a late answer is, though heard: the call ends by its resends.
+        {"a reply of another code", reply(0x07, {}), "线路干扰太多", all},
+        {"an ACK with an empty payload",
+         [](const frame::Frame& f) {
+             return frame::Frame{f.screen, true, f.sequence, frame::kAck, {}};
+         },
+         "线路干扰太多", all},
         {"an ACK without the reply bit",
          [](const frame::Frame& f) {
              return frame::Frame{f.screen, false, f.sequence, frame::kAck, {f.command}};
@@ -419,8 +427,9 @@ TEST(SerialControl, AttemptTimeoutsAreThoseOfTheBoundsTable) {
         std::size_t frameBytes;
         int attemptMs;
     };
-    // A parameter frame without and with its argument, twenty Chinese characters, the largest.
-    const Case cases[] = {{9, 142}, {11, 146}, {69, 268}, {140, 416}};
+    // A parameter frame without and with its argument, twenty Chinese characters in one colour
+    // and a colour each, the largest.
+    const Case cases[] = {{9, 142}, {11, 146}, {60, 248}, {69, 268}, {140, 416}};
     for (const Case& c : cases)
         EXPECT_EQ(SerialControl::AttemptTimeoutMs(c.frameBytes, 9600), c.attemptMs) << c.frameBytes;
     EXPECT_EQ(frame::WireSize(0), 9u);

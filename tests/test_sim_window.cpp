@@ -2,7 +2,9 @@
 #include "sim/SimWindow.h"
 #include "sim/Snapshot.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPaintEvent>
 
 #include <gtest/gtest.h>
 
@@ -33,4 +35,58 @@ TEST(SimWindow, ShowsEachScreenOfTheLine) {
     EXPECT_EQ(shown, (QStringList{"屏号 0", "屏号 5", "屏号 9"}));
     EXPECT_GE(window.width(), 128 * 2);
     EXPECT_LT(bars[0]->geometry().bottom(), bars[1]->geometry().top()) << "one under the other";
+}
+
+namespace {
+
+// The rectangles a widget is asked to paint.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget* widget) { widget->installEventFilter(this); }
+    std::vector<QRect> rects;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return false;
+    }
+};
+
+} // namespace
+
+// A bar at rest is not drawn again; a changed dot is drawn again alone, in its colour.
+TEST(SimWindow, RepaintsOnlyTheDotsThatChanged) {
+    constexpr int kPitch = 6;
+    BarWidget bar(kPitch);
+    DotImage image(40);
+    image.Set(3, 4, Dot::Red);
+    bar.SetImage(image);
+    bar.resize(bar.sizeHint());
+    PaintLog log(&bar);
+    bar.show();
+    for (int i = 0; i < 100 && log.rects.empty(); ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(log.rects.empty()) << "never painted";
+    log.rects.clear();
+
+    bar.SetImage(image);
+    QApplication::processEvents();
+    EXPECT_TRUE(log.rects.empty()) << "the same dots drawn again";
+
+    image.Set(10, 7, Dot::Green);
+    bar.SetImage(image);
+    QApplication::processEvents();
+    ASSERT_EQ(log.rects.size(), 1u);
+    const QRect cell = log.rects[0];
+    const QImage shown = bar.grab().toImage();
+    EXPECT_EQ(cell.size(), QSize(kPitch, kPitch));
+    const DotRgb green = RgbOf(Dot::Green);
+    EXPECT_EQ(shown.pixel(cell.center()), qRgb(green.r, green.g, green.b));
+    // The dot left of it, dark, and the red one, kept as they were drawn.
+    const DotRgb off = RgbOf(Dot::Off);
+    EXPECT_EQ(shown.pixel(cell.center() - QPoint(kPitch, 0)), qRgb(off.r, off.g, off.b));
+    const DotRgb red = RgbOf(Dot::Red);
+    EXPECT_EQ(shown.pixel(cell.center() - QPoint(7 * kPitch, 3 * kPitch)),
+              qRgb(red.r, red.g, red.b));
 }

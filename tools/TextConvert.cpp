@@ -1,5 +1,6 @@
 #include "tools/TextConvert.h"
 
+#include "data/ScreenWidth.h"
 #include "tools/LineReader.h"
 
 #include <QFile>
@@ -67,7 +68,7 @@ ReadResult ReadText(QIODevice& device, const ConvertSettings& settings, ProgramR
 }
 
 qsd::Header ConvertedHeader(const ConvertSettings& settings, int count) {
-    return {Low16(settings.screenIndex), Low16((settings.widthIndex + 5) * 16), count, 0};
+    return {Low16(settings.screenIndex), WidthOfEntry(settings.widthIndex), count, 0};
 }
 
 qsd::Result WriteDataFile(const char* path, const ConvertSettings& settings,

@@ -1,6 +1,7 @@
 #include "app/BarScreenDlg.h"
 
 #include "app/TextConvertDlg.h"
+#include "data/ScreenWidth.h"
 #include "platform/MessageText.h"
 #include "platform/UserPrompt.h"
 #include "res/Strings.h"
@@ -16,7 +17,7 @@ void CBarScreenDlg::OnTextConvert() {
     UpdateData(true);
     CTextConvertDlg dlg(Prompts(), this);
     dlg.m_nScreenIndex = m_nScreenNo;
-    dlg.m_nWidthIndex = m_nWidth / 16 - 5;
+    dlg.m_nWidthIndex = EntryOfWidth(m_nWidth);
     dlg.m_strTextFile.clear();
     std::memcpy(dlg.m_szOutPath, m_szWorkPath, sizeof dlg.m_szOutPath);
     dlg.m_nModeIndex = m_cbMode.GetCurSel();

@@ -1,5 +1,6 @@
 #include "app/BarScreenDlg.h"
 
+#include "data/ScreenColours.h"
 #include "platform/Gbk.h"
 #include "res/Strings.h"
 
@@ -12,6 +13,18 @@ namespace {
 // record; the cut never splits a double-byte character.
 constexpr std::size_t kMaxStoredText = 509;
 
+// The edit's band: each cell's colour as the screen lights it, 混色 in its three rows.
+std::vector<BandCell> BandOf(const ProgramRecord& record) {
+    constexpr int kStripeRows[3] = {2, 8, 13}; // the middle row of each third of the 16
+    std::vector<BandCell> cells(ProgramRecord::kCells);
+    for (std::uint16_t cell = 0; cell < ProgramRecord::kCells; ++cell)
+        for (std::size_t s = 0; s < 3; ++s) {
+            const DotRgb rgb = RgbOf(ColourDot(record.GetCellColour(cell), kStripeRows[s]));
+            cells[cell].stripes[s] = qRgb(rgb.r, rgb.g, rgb.b);
+        }
+    return cells;
+}
+
 } // namespace
 
 void CBarScreenDlg::ShowSelectedProgram() {
@@ -22,6 +35,7 @@ void CBarScreenDlg::ShowSelectedProgram() {
         return;
     }
     m_edText.SetWindowText("");
+    m_edText.SetBand({});
     m_cbMode.SetCurSel(0);
     m_cbSpeed.SetCurSel(0);
     m_cbDelay.SetCurSel(0);
@@ -36,6 +50,7 @@ void CBarScreenDlg::ShowProgram(int slot) {
     record.GetText(text);
     // Raises the text-change notification, which runs before the steps below.
     m_edText.SetWindowText(std::string_view(text, record.TextLength()));
+    m_edText.SetBand(BandOf(record));
 
     // Bit 7 of the entry mode is nobody's but may come from a file: show the low seven bits.
     const int mode = record.GetEntryMode() & 0x7F;
@@ -120,6 +135,7 @@ void CBarScreenDlg::OnColourClick() {
     const int len = record.TextLength();
     if (hi == len || (lo == hi && hi == len - 1))
         paint(hi, ProgramRecord::kCells);
+    m_edText.SetBand(BandOf(record));
     m_bModified = 1;
     m_edText.SetFocus();
 }

@@ -17,7 +17,7 @@ void CBarScreenDlg::ShowLines(int selection, int showAlways) {
     std::vector<std::string> lines;
     lines.reserve(static_cast<std::size_t>(m_programs.GetCount()));
     for (int k = 0; k < m_programs.GetCount(); ++k)
-        lines.push_back(m_programs.LineText(k));
+        lines.push_back(m_programs.RowText(k));
     // In one insertion: the list lays itself out once, not once a line.
     m_lbPrograms.ResetContent();
     m_lbPrograms.AddStrings(lines);
@@ -35,7 +35,7 @@ void CBarScreenDlg::NewProgram() {
     const std::optional<int> added = m_programs.NewProgram(m_prompt);
     if (!added)
         return;
-    m_lbPrograms.AddString(m_programs.LineText(*added));
+    m_lbPrograms.AddString(m_programs.RowText(*added));
     m_lbPrograms.SetCurSel(*added);
     m_bEditArmed = 0;
     ShowProgram(*added);

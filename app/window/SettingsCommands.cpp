@@ -3,6 +3,7 @@
 #include "app/CommSetDlg.h"
 #include "app/ScreenSetDlg.h"
 #include "comm/protocol/SerialSettingsStore.h"
+#include "data/ScreenWidth.h"
 
 // The serial port belongs to the installation: choosing it marks no data as modified, and
 // nothing is opened or stored until the port is used or the window closes.
@@ -19,10 +20,10 @@ void CBarScreenDlg::OnCommSettings() {
 void CBarScreenDlg::OnScreenSettings() {
     CScreenSetDlg dlg(this);
     dlg.m_nScreenIndex = m_nScreenNo;
-    dlg.m_nWidthIndex = m_nWidth / 16 - 5; // whole characters; below 5 gives no entry
+    dlg.m_nWidthIndex = EntryOfWidth(m_nWidth); // below 5 characters: no entry
     if (dlg.DoModal() != CDialog::IDOK)
         return;
     m_nScreenNo = static_cast<std::uint16_t>(dlg.m_nScreenIndex);
-    m_nWidth = static_cast<std::uint16_t>((dlg.m_nWidthIndex + 5) * 16);
+    m_nWidth = WidthOfEntry(dlg.m_nWidthIndex);
     m_bModified = 1;
 }

@@ -15,7 +15,9 @@ struct Lookup {
     QList<QHostAddress> addresses;
 };
 
-QList<QHostAddress> Resolve(const std::string& host) {
+} // namespace
+
+QList<QHostAddress> SystemResolve(const std::string& host) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -32,9 +34,8 @@ QList<QHostAddress> Resolve(const std::string& host) {
     return addresses;
 }
 
-} // namespace
-
-QList<QHostAddress> LookUpHost(const std::string& host, QDeadlineTimer deadline, bool& timedOut) {
+QList<QHostAddress> LookUpHost(const std::string& host, QDeadlineTimer deadline, bool& timedOut,
+                               const Resolver& resolve) {
     timedOut = false;
     const QHostAddress literal(QString::fromStdString(host));
     if (!literal.isNull())
@@ -42,8 +43,8 @@ QList<QHostAddress> LookUpHost(const std::string& host, QDeadlineTimer deadline,
     // The system's resolver cannot be given a time limit: it runs on a thread of its own,
     // which the caller stops waiting for at the deadline.
     auto lookup = std::make_shared<Lookup>();
-    std::thread([lookup, host] {
-        QList<QHostAddress> addresses = Resolve(host);
+    std::thread([lookup, host, resolve] {
+        QList<QHostAddress> addresses = resolve(host);
         const std::lock_guard<std::mutex> lock(lookup->mutex);
         lookup->addresses = std::move(addresses);
         lookup->done = true;

@@ -9,7 +9,8 @@
 // own, loaded the first time a port opens: Qt SerialPort, Qt Network and the libraries they
 // bring (udev, Kerberos, libproxy, ...) stay out of every program's start-up. This is the
 // module's one entry, OpenLine's work.
-extern "C" ILineTransport* BarscreenOpenLine(const std::string& device, const std::string& portName,
-                                             std::int32_t baud, std::string& error);
+extern "C" __attribute__((visibility("default"))) ILineTransport*
+BarscreenOpenLine(const std::string& device, const std::string& portName, std::int32_t baud,
+                  std::string& error);
 using LineEntry = decltype(&BarscreenOpenLine);
 inline constexpr char kLineEntryName[] = "BarscreenOpenLine";

@@ -5,6 +5,7 @@
 #include "res/Strings.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -14,7 +15,10 @@ int Remaining(const QDeadlineTimer& deadline) {
 
 } // namespace
 
-TcpLine::TcpLine(const NetworkPort& address) : m_address(address), m_hostPort(address.HostPort()) {}
+TcpLine::TcpLine(const NetworkPort& address, Resolver resolve)
+    : m_address(address), m_resolve(std::move(resolve)), m_hostPort(address.HostPort()) {
+    m_socket.setReadBufferSize(kReadBytes);
+}
 
 bool TcpLine::Open(std::int32_t baud, std::string& error) {
     const QDeadlineTimer deadline(kConnectMs);
@@ -28,7 +32,7 @@ bool TcpLine::Open(std::int32_t baud, std::string& error) {
 
 bool TcpLine::Connect(QDeadlineTimer deadline, std::string& reason) {
     bool timedOut = false;
-    const QList<QHostAddress> addresses = LookUpHost(m_address.host, deadline, timedOut);
+    const QList<QHostAddress> addresses = LookUpHost(m_address.host, deadline, timedOut, m_resolve);
     if (addresses.isEmpty()) {
         reason = timedOut ? FormatMessage(str::kLookupTimedOut, m_address.host.c_str())
                           : FormatMessage(str::kHostNotFound, m_address.host.c_str());

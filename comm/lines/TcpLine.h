@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/lines/HostLookup.h"
 #include "comm/lines/LineTransport.h"
 #include "comm/lines/NetworkPort.h"
 
@@ -18,7 +19,12 @@ public:
     // What a network adds to the time an answer takes (docs/serial.md).
     static constexpr int kAllowanceMs = 300;
 
-    explicit TcpLine(const NetworkPort& address);
+    // What one read may hold: a server that sends without end (negotiation, noise) is taken
+    // in pieces of this size, each handled before the next is read, so memory stays flat.
+    static constexpr qint64 kReadBytes = 64 * 1024;
+
+    // `resolve` finds the host's addresses (the system's resolver but in tests).
+    explicit TcpLine(const NetworkPort& address, Resolver resolve = SystemResolve);
     // Connects and sets the line up; false and `error` ("连接 HOST:PORT 失败: ...") when it
     // cannot.
     bool Open(std::int32_t baud, std::string& error);
@@ -47,6 +53,7 @@ private:
     Result Lost();
 
     NetworkPort m_address;
+    Resolver m_resolve;
     std::string m_hostPort;
     QTcpSocket m_socket;
 };

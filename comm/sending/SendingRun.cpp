@@ -11,7 +11,7 @@
 SendingRun::SendingRun(IScreenControl& control, IUserPrompt& prompt, const ProgramSlots& programs)
     : m_control(control), m_prompt(prompt), m_programs(programs) {}
 
-bool SendingRun::IsLine(int position) const {
+bool SendingRun::IsRow(int position) const {
     return position >= 0 && position < m_programs.GetCount();
 }
 
@@ -39,7 +39,7 @@ bool SendingRun::SendAll(const SendTarget& target) {
 }
 
 bool SendingRun::SendFrom(int selection, const SendTarget& target) {
-    if (!IsLine(selection) || !OpenPort(target, str::kSendCaption))
+    if (!IsRow(selection) || !OpenPort(target, str::kSendCaption))
         return false;
     m_failed.clear();
     m_nSendIndex = selection;
@@ -64,9 +64,9 @@ SendStep SendingRun::Step(const SendTarget& target) {
     if (m_nSendIndex < 0)
         return step;
     step.kind = SendStep::Busy;
-    if (m_bBusy)
+    if (m_busy)
         return step;
-    m_bBusy = 1;
+    m_busy = true;
 
     const int i = m_nSendIndex;
     // Read at every step, so that edits made to the list during a run are followed.
@@ -88,7 +88,7 @@ SendStep SendingRun::Step(const SendTarget& target) {
         step.percent = (i + 1) * 100 / step.count;
     }
 
-    m_bBusy = 0;
+    m_busy = false;
     return step;
 }
 
@@ -133,7 +133,7 @@ bool SendingRun::ResetScreen(const SendTarget& target) {
 
 bool SendingRun::PlaySelected(int selection, const SendTarget& target, Play play,
                               const char* failureCaption) {
-    if (!IsLine(selection) || !OpenPort(target, str::kSendCaption))
+    if (!IsRow(selection) || !OpenPort(target, str::kSendCaption))
         return false;
     const bool played = (m_control.*play)(target.screen, m_programs.m_slots[selection]);
     m_control.ClosePort();

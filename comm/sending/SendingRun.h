@@ -77,7 +77,7 @@ private:
                       const char* failureCaption);
     // Opens the port; when it cannot be opened, says so under `failureCaption`.
     bool OpenPort(const SendTarget& target, const char* failureCaption);
-    bool IsLine(int position) const;
+    bool IsRow(int position) const;
 
     IScreenControl& m_control;
     IUserPrompt& m_prompt;
@@ -85,5 +85,5 @@ private:
     std::vector<int> m_failed;
     // Set while a step works, so that a tick delivered by the step's own question box does
     // nothing.
-    int m_bBusy = 0;
+    bool m_busy = false;
 };

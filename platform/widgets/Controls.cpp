@@ -201,10 +201,6 @@ void CComboBox::EnableWindow(bool enable) {
     m_combo->setEnabled(enable);
 }
 
-bool CComboBox::IsWindowEnabled() const {
-    return m_combo->isEnabled();
-}
-
 // ---- CEdit
 
 void CEdit::Attach(QLineEdit* edit, std::function<void()> onChange) {
@@ -212,6 +208,7 @@ void CEdit::Attach(QLineEdit* edit, std::function<void()> onChange) {
     m_onChange = std::move(onChange);
     m_edit->setValidator(new InputFilter(m_edit));
     m_edit->installEventFilter(new SelectionKeeper(m_edit));
+    m_band = new ColourBand(m_edit);
     m_lastText = m_edit->text();
     QObject::connect(m_edit, &QLineEdit::textChanged, m_edit, [this](const QString& text) {
         // A keystroke the validator took back leaves the text as it was: no change.
@@ -275,6 +272,10 @@ void CEdit::SetSel(int start, int end) {
 
 void CEdit::SetFocus() {
     m_edit->setFocus(Qt::OtherFocusReason);
+}
+
+void CEdit::SetBand(std::vector<BandCell> cells) {
+    m_band->SetCells(std::move(cells));
 }
 
 // ---- CStatic

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/ColourBand.h"
+
 #include <QString>
 
 #include <functional>
@@ -52,7 +54,6 @@ public:
     int GetCurSel() const;     // -1: no current entry
     void SetCurSel(int index); // outside the entries: no current entry
     void EnableWindow(bool enable);
-    bool IsWindowEnabled() const;
     QComboBox* Widget() const { return m_combo; }
 
 private:
@@ -63,7 +64,7 @@ private:
 // takes two), the user sees characters, and the bytes set come back as they were (see
 // gbk::DecodeExact). Setting the text puts the caret at the start. What the user puts in
 // stops at its first line break; control characters and characters without a GBK form are
-// not taken in.
+// not taken in. A band under the text shows each byte's colour (SetBand).
 class CEdit {
 public:
     void Attach(QLineEdit* edit, std::function<void()> onChange);
@@ -72,6 +73,8 @@ public:
     void GetSel(int& start, int& end) const; // byte positions
     void SetSel(int start, int end);         // byte positions
     void SetFocus();
+    // The band's cell of each byte position from 0 on; none for the bytes past the last.
+    void SetBand(std::vector<BandCell> cells);
     QLineEdit* Widget() const { return m_edit; }
 
 private:
@@ -79,6 +82,7 @@ private:
     int CharPosition(int bytePosition) const;
 
     QLineEdit* m_edit = nullptr;
+    ColourBand* m_band = nullptr;
     std::function<void()> m_onChange;
     QString m_lastText; // the text of the last notification
 };

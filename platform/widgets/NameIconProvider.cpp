@@ -1,5 +1,7 @@
 #include "platform/widgets/NameIconProvider.h"
 
+#include "res/Strings.h"
+
 #include <QFileInfo>
 
 QMimeType CNameIconProvider::TypeByName(const QFileInfo& info) const {
@@ -15,9 +17,13 @@ QIcon CNameIconProvider::icon(const QFileInfo& info) const {
 }
 
 QString CNameIconProvider::type(const QFileInfo& info) const {
-    // Qt's names for folders, drives and links come from the file's kind, not its bytes.
+    // Named by the file's kind, not its bytes; Qt's Chinese catalogue has no such names.
+    if (info.isRoot())
+        return QString::fromUtf8(str::kDriveType);
+    if (info.isDir())
+        return QString::fromUtf8(str::kFolderType);
     if (!info.isFile())
-        return QFileIconProvider::type(info);
+        return QString::fromUtf8(str::kUnknownType);
     const QMimeType type = TypeByName(info);
     return type.comment().isEmpty() ? type.name() : type.comment();
 }

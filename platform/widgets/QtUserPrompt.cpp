@@ -1,5 +1,6 @@
 #include "platform/widgets/QtUserPrompt.h"
 
+#include "platform/widgets/FileColumns.h"
 #include "platform/widgets/FileFilter.h"
 #include "platform/widgets/NameIconProvider.h"
 
@@ -28,10 +29,12 @@ protected:
 QString RunFileDialog(QWidget* owner, const Prompt& p) {
     CNameIconProvider icons; // outlives the dialog that uses it
     QFileDialog dialog(owner);
+    // Qt's own dialog, the one that takes a proxy model.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new CFileColumns(&dialog)); // the dialog's child
     dialog.setIconProvider(&icons);
     dialog.setNameFilters(ToQtNameFilters(p.text));
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     // Patterns match in both letter cases, as on the file systems the filters come from.
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     dialog.setDirectory(p.folder);

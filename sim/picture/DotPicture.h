@@ -8,12 +8,24 @@
 
 #include <vector>
 
-class QPainter;
-
-// The bar's dots drawn as a display shows them: round dots `pitch` pixels apart, lit in the
-// screen's colours, dark ones dim; the cell of dot (0, 0) has its top left corner at `topLeft`.
+// The bar's dots drawn as a display shows them: round dots `pitch` pixels apart on black, lit
+// in the screen's colours, dark ones dim. Each kind of dot is drawn once and then copied to
+// where a dot goes: a bar has thousands, and an ellipse for each was most of a frame's work.
 // The simulator's window and the preview picture draw them alike.
-void PaintDots(QPainter& painter, const DotImage& image, QPointF topLeft, int pitch);
+class DotStamps {
+public:
+    explicit DotStamps(int pitch);
+    int Pitch() const { return m_pitch; }
+    // Dot `dot` into `target` (Format_RGB32) with its cell's top left corner at `cell`; what
+    // falls outside the target is left out.
+    void Stamp(QImage& target, QPoint cell, Dot dot) const;
+    // All of `image`'s dots, the cell of dot (0, 0) at `topLeft`.
+    void StampAll(QImage& target, const DotImage& image, QPoint topLeft) const;
+
+private:
+    int m_pitch;
+    std::vector<QImage> m_stamps; // one a kind of dot, in the order of Dot
+};
 
 // A picture of bars one below the other on black, each with a label to its left: a text
 // drawn dot by dot at half the bar's pitch, in grey.

@@ -30,33 +30,6 @@ void DrawBox(DotImage& image, int x0, int width, Dot dot) {
 
 } // namespace
 
-DotRgb RgbOf(Dot dot) {
-    switch (dot) {
-    case Dot::Red:
-        return {255, 48, 32};
-    case Dot::Green:
-        return {40, 230, 70};
-    case Dot::Yellow:
-        return {255, 204, 24};
-    case Dot::Off:
-        break;
-    }
-    return {44, 40, 38};
-}
-
-Dot ColourDot(std::uint8_t colour, int row) {
-    switch (colour) {
-    case 1:
-        return Dot::Green;
-    case 2:
-        return Dot::Red;
-    case 3: // 混色: red above, yellow in the middle, green below
-        return row <= 4 ? Dot::Red : row <= 10 ? Dot::Yellow : Dot::Green;
-    default:
-        return Dot::Yellow;
-    }
-}
-
 DotImage RenderText(const DotFont& font, const std::uint8_t* chars, const std::uint8_t* colours,
                     std::size_t size) {
     DotImage image(static_cast<int>(size) * 8);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ScreenColours.h"
 #include "sim/screen/DotFont.h"
 #include "sim/screen/Playback.h"
 
@@ -8,8 +9,6 @@
 #include <vector>
 
 // The bar's dots: what a window or a terminal draws. Plain data, no display needed.
-enum class Dot : std::uint8_t { Off, Red, Green, Yellow };
-
 struct DotImage {
     static constexpr int kRows = 16;
     int width = 0;
@@ -19,15 +18,6 @@ struct DotImage {
     Dot At(int x, int y) const { return dots[static_cast<std::size_t>(y) * width + x]; }
     void Set(int x, int y, Dot d) { dots[static_cast<std::size_t>(y) * width + x] = d; }
 };
-
-// How a display shows a dot: lit in the screen's colours, dark ones dim.
-struct DotRgb {
-    int r, g, b;
-};
-DotRgb RgbOf(Dot dot);
-
-// The colour of a lit dot in `row` for a colour byte (docs/protocol.md, "Dots").
-Dot ColourDot(std::uint8_t colour, int row);
 
 // A GBK text laid out from column 0: 8 columns a byte, each byte's colour on its columns.
 DotImage RenderText(const DotFont& font, const std::uint8_t* chars, const std::uint8_t* colours,

@@ -99,24 +99,46 @@ void ScreenLine::Receive(const frame::Bytes& bytes) {
     NoteLost(m_inLoss, bytes.size() - taken, now);
 }
 
+void ScreenLine::LoseReceived(std::size_t bytes) {
+    m_lostBeforeLine += bytes;
+    Wake();
+}
+
 void ScreenLine::Transmit(const frame::Bytes& bytes, Clock::time_point from) {
     // An answer goes out whole or not at all: half an answer would only look like damage.
     if (m_out.size() + bytes.size() > kBufferBytes) {
-        m_answerBytesLost += bytes.size();
         NoteLost(m_outLoss, bytes.size(), Clock::now());
         return;
     }
     Queue(m_out, m_outLast, bytes.data(), bytes.size(), from);
-    NoteLost(m_outLoss, 0, Clock::now());
 }
 
 void ScreenLine::NoteLost(Loss& loss, std::size_t lost, Clock::time_point now) {
-    loss.unlogged += lost;
-    const bool log = lost > 0 ? !loss.lasting || now - loss.logged >= kLossLogInterval
-                              : loss.lasting && loss.unlogged > 0;
-    loss.lasting = lost > 0;
-    if (!log)
+    if (lost == 0)
         return;
+    loss.unlogged += lost;
+    const bool begins = !loss.lasting;
+    loss.lasting = true;
+    if (begins || now - loss.logged >= kLossLogInterval)
+        LogLoss(loss, now);
+}
+
+void ScreenLine::TickLoss(Loss& loss, bool drained, Clock::time_point now) {
+    if (!loss.lasting)
+        return;
+    if (drained)
+        loss.lasting = false;
+    if (loss.unlogged > 0 && (drained || now - loss.logged >= kLossLogInterval))
+        LogLoss(loss, now);
+}
+
+std::optional<Clock::time_point> ScreenLine::NextLossLine(const Loss& loss) const {
+    if (!loss.lasting || loss.unlogged == 0)
+        return std::nullopt;
+    return loss.logged + kLossLogInterval;
+}
+
+void ScreenLine::LogLoss(Loss& loss, Clock::time_point now) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_log)
         m_log({{"event", "overrun"},
@@ -138,6 +160,11 @@ void ScreenLine::Run() {
     std::uint8_t buffer[4096];
     while (!m_stop && !m_closed) {
         const Clock::time_point now = Clock::now();
+        if (const std::uint64_t lost = m_lostBeforeLine.exchange(0)) {
+            m_bytesIn += lost;
+            m_bytesLost += lost;
+            NoteLost(m_inLoss, static_cast<std::size_t>(lost), now);
+        }
 
         // Bytes that have crossed the line by now reach the engine.
         frame::Bytes arrived;
@@ -183,6 +210,8 @@ void ScreenLine::Run() {
             if (written > 0)
                 m_bytesOut += static_cast<std::uint64_t>(written);
         }
+        TickLoss(m_inLoss, m_in.empty(), now);
+        TickLoss(m_outLoss, m_out.empty(), now);
         if (hangUp || m_hangUp) {
             Close();
             break;
@@ -196,6 +225,9 @@ void ScreenLine::Run() {
             wakeAt = std::min(wakeAt, m_out.front().due);
         if (!m_quietHandled && m_in.empty())
             wakeAt = std::min(wakeAt, m_inLast + kQuietGap);
+        for (const Loss* loss : {&m_inLoss, &m_outLoss})
+            if (const std::optional<Clock::time_point> line = NextLossLine(*loss))
+                wakeAt = std::min(wakeAt, *line);
         const auto wait = std::max(Clock::duration::zero(), wakeAt - Clock::now());
         timespec ts{static_cast<time_t>(wait / std::chrono::seconds(1)),
                     static_cast<long>((wait % std::chrono::seconds(1)).count())};

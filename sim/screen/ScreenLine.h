@@ -10,6 +10,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -55,16 +56,18 @@ public:
     void Stop();
     // Closes the line as a pulled adapter would; Closed() tells when it is done.
     void HangUp();
+    // Bytes that came for the line and were lost before reaching it (the terminal did not
+    // take what a TCP bridge handed it): received, and lost as the full receive buffer loses
+    // them. Any thread may call it.
+    void LoseReceived(std::size_t bytes);
 
     const std::string& Path() const { return m_device.path; }
     // True once the line is closed: by the hang-up fault, or the device went away.
     bool Closed() const { return m_closed; }
     std::uint64_t BytesReceived() const { return m_bytesIn; }
     std::uint64_t BytesSent() const { return m_bytesOut; }
-    // Bytes received that the full receive buffer lost, and bytes of answers the full
-    // transmit buffer did not take.
+    // Bytes received that the full receive buffer lost.
     std::uint64_t BytesLost() const { return m_bytesLost; }
-    std::uint64_t AnswerBytesLost() const { return m_answerBytesLost; }
     // Bytes in the receive buffer: received, not yet across the line.
     std::size_t Buffered() const { return m_buffered; }
 
@@ -94,7 +97,8 @@ private:
     void Receive(const frame::Bytes& bytes);
     void Transmit(const frame::Bytes& bytes, std::chrono::steady_clock::time_point from);
     // Counts bytes lost to a full buffer; the log hears of it when the loss begins, once a
-    // second while it lasts and when it ends, so that a flood does not flood the log too.
+    // second while it lasts and when it ends, so that a flood does not flood the log too. A
+    // loss lasts until its buffer has emptied: everything that came since has crossed.
     struct Loss {
         const char* buffer; // as the log names it
         std::uint64_t unlogged = 0;
@@ -102,6 +106,11 @@ private:
         bool lasting = false;
     };
     void NoteLost(Loss& loss, std::size_t lost, std::chrono::steady_clock::time_point now);
+    // The loss's lines that are due without a byte lost: once a second, and at its end.
+    void TickLoss(Loss& loss, bool drained, std::chrono::steady_clock::time_point now);
+    void LogLoss(Loss& loss, std::chrono::steady_clock::time_point now);
+    // When TickLoss has a line to write next, if a loss lasts.
+    std::optional<std::chrono::steady_clock::time_point> NextLossLine(const Loss& loss) const;
     void Close();
     void Wake();
 
@@ -132,6 +141,6 @@ private:
     std::atomic<std::uint64_t> m_bytesIn{0};
     std::atomic<std::uint64_t> m_bytesOut{0};
     std::atomic<std::uint64_t> m_bytesLost{0};
-    std::atomic<std::uint64_t> m_answerBytesLost{0};
+    std::atomic<std::uint64_t> m_lostBeforeLine{0}; // LoseReceived's, not yet counted
     std::atomic<std::size_t> m_buffered{0};
 };

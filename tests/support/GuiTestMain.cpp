@@ -1,3 +1,4 @@
+#include "platform/ChineseTexts.h"
 #include "platform/widgets/ProgramLook.h"
 
 #include <QApplication>
@@ -14,7 +15,8 @@ int main(int argc, char** argv) {
     QTemporaryDir qtConfig;
     qputenv("XDG_CONFIG_HOME", qtConfig.path().toUtf8());
     QApplication app(argc, argv);
-    UseProgramLook(); // as the program's start-up does
+    UseChineseTexts(); // as the program's start-up does
+    UseProgramLook();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -72,11 +73,15 @@ SilentListener::SilentListener() {
 }
 
 SilentListener::~SilentListener() {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    Close();
 }
 
-GreetingServer::GreetingServer(std::string greeting) : m_greeting(std::move(greeting)) {
+void SilentListener::Close() {
+    if (m_fd >= 0)
+        ::close(std::exchange(m_fd, -1));
+}
+
+GreetingServer::GreetingServer(ServerScript script) : m_script(std::move(script)) {
     m_fd = ListenOnLoopback(m_port);
     m_wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_fd >= 0 && m_wake >= 0)
@@ -94,28 +99,77 @@ GreetingServer::~GreetingServer() {
             ::close(fd);
 }
 
+std::string GreetingServer::Received(std::size_t size, std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_came.wait_for(lock, limit, [&] { return m_received.size() >= size; });
+    return m_received;
+}
+
 void GreetingServer::Run() {
+    using Clock = std::chrono::steady_clock;
     int client = -1;
+    bool answered = false;
+    Clock::time_point floodEnd;
+    std::string flood;       // whole copies of the script's flood
+    std::size_t floodAt = 0; // where the next send goes on from, so no message is cut
+    auto drop = [&] {
+        if (client >= 0)
+            ::close(std::exchange(client, -1));
+    };
     for (;;) {
-        pollfd fds[3] = {{m_wake, POLLIN, 0}, {m_fd, POLLIN, 0}, {client, POLLIN, 0}};
-        if (::poll(fds, client >= 0 ? 3 : 2, -1) < 0 || (fds[0].revents & POLLIN))
+        const bool flooding = client >= 0 && !m_script.flood.empty();
+        if (flooding && Clock::now() >= floodEnd) {
+            drop();
+            continue;
+        }
+        pollfd fds[3] = {{m_wake, POLLIN, 0},
+                         {m_fd, POLLIN, 0},
+                         {client, static_cast<short>(POLLIN | (flooding ? POLLOUT : 0)), 0}};
+        if (::poll(fds, client >= 0 ? 3 : 2, flooding ? 50 : -1) < 0 || (fds[0].revents & POLLIN))
             break;
         if (fds[1].revents & POLLIN) {
-            if (client >= 0)
-                ::close(client);
-            client = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+            drop();
+            client = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            answered = false;
+            floodAt = 0;
+            floodEnd = Clock::now() + m_script.floodFor;
+            while (flood.size() < 64 * 1024 && !m_script.flood.empty())
+                flood += m_script.flood;
             if (client >= 0) [[maybe_unused]]
-                ssize_t n = ::send(client, m_greeting.data(), m_greeting.size(), MSG_NOSIGNAL);
-        } else if (client >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+                ssize_t n = ::send(client, m_script.greeting.data(), m_script.greeting.size(),
+                                   MSG_NOSIGNAL);
+            continue;
+        }
+        if (client < 0)
+            continue;
+        if (fds[2].revents & (POLLIN | POLLHUP | POLLERR)) {
             char buffer[512];
-            if (::recv(client, buffer, sizeof buffer, 0) <= 0) {
-                ::close(client);
-                client = -1;
+            const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                drop();
+                continue;
             }
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_received.append(buffer, static_cast<std::size_t>(n));
+            }
+            m_came.notify_all();
+            if (!answered && !m_script.answer.empty()) {
+                answered = true;
+                [[maybe_unused]] ssize_t sent =
+                    ::send(client, m_script.answer.data(), m_script.answer.size(), MSG_NOSIGNAL);
+                if (m_script.closeAfterAnswer)
+                    drop();
+            }
+        } else if (fds[2].revents & POLLOUT) {
+            // As much of the flood as the client's buffers take now.
+            const ssize_t n =
+                ::send(client, flood.data() + floodAt, flood.size() - floodAt, MSG_NOSIGNAL);
+            if (n > 0)
+                floodAt = (floodAt + static_cast<std::size_t>(n)) % flood.size();
         }
     }
-    if (client >= 0)
-        ::close(client);
+    drop();
 }
 
 bool ProcessListensOn(long long pid, std::uint16_t port) {

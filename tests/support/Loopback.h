@@ -1,9 +1,12 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 // Ports on 127.0.0.1 for tests: all their network traffic stays on this machine.
 
@@ -23,30 +26,53 @@ public:
     SilentListener(const SilentListener&) = delete;
     SilentListener& operator=(const SilentListener&) = delete;
     std::uint16_t Port() const { return m_port; }
+    // Stops listening: the connections it never accepted are reset.
+    void Close();
 
 private:
     int m_fd = -1;
     std::uint16_t m_port = 0;
 };
 
-// A server on 127.0.0.1 that answers every connection with the same bytes, then reads and
-// drops whatever comes until the client closes: a device server that speaks a script.
-// Runs on a thread of its own; ends with the object.
+// What a scripted device server does with each connection it accepts.
+struct ServerScript {
+    std::string greeting = {}; // sent at once
+    // Sent once when the client's first bytes come; with `closeAfterAnswer` the connection
+    // is closed right after it, as a server that goes away in the middle of an answer.
+    std::string answer = {};
+    bool closeAfterAnswer = false;
+    // Sent again and again, as fast as the client takes it, for `floodFor` after the
+    // greeting; then the connection is closed, so that a client that never stops reading
+    // ends too.
+    std::string flood = {};
+    std::chrono::milliseconds floodFor{0};
+};
+
+// A server on 127.0.0.1 that follows a script with every connection, then reads and keeps
+// whatever comes until the client closes: a device server that speaks a script. Runs on a
+// thread of its own; ends with the object.
 class GreetingServer {
 public:
-    explicit GreetingServer(std::string greeting);
+    explicit GreetingServer(std::string greeting)
+        : GreetingServer(ServerScript{.greeting = std::move(greeting)}) {}
+    explicit GreetingServer(ServerScript script);
     ~GreetingServer();
     GreetingServer(const GreetingServer&) = delete;
     GreetingServer& operator=(const GreetingServer&) = delete;
     std::uint16_t Port() const { return m_port; }
+    // What the clients sent, once at least `size` bytes of it have come or `limit` passed.
+    std::string Received(std::size_t size, std::chrono::milliseconds limit);
 
 private:
     void Run();
 
-    std::string m_greeting;
+    ServerScript m_script;
     int m_fd = -1;
     int m_wake = -1;
     std::uint16_t m_port = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_came;
+    std::string m_received;
     std::thread m_thread;
 };
 

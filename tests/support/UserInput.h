@@ -51,7 +51,7 @@ inline void Type(QWidget* w, const QString& text) {
         Key(w, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&cp, 1));
 }
 
-// A click on a line of the list, on its viewport as the mouse does.
+// A click on a row of the list, on its viewport as the mouse does.
 inline void ClickRow(QListWidget* list, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QApplication::processEvents(); // the list lays out its lines later
     Click(list->viewport(), list->visualItemRect(list->item(row)).center(), Qt::LeftButton,
