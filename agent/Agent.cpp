@@ -13,13 +13,13 @@
 #include "platform/AnsweringPrompt.h"
 #include "platform/MessageText.h"
 #include "res/Strings.h"
+#include "tools/ProgramText.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QEventLoop>
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -146,27 +146,26 @@ void Agent::PlayNow(const QString& command, const QByteArray& payload) {
         m_status.failed.clear();
         return Report(command, ScreenStatus::kRefused, error);
     }
-    // One program, made as the conversion makes one, in a list of its own.
-    ProgramSlots programs;
-    char cells[ProgramRecord::kCells] = {};
-    std::memcpy(cells, message->gbk.data(), message->gbk.size());
-    textconv::MakeProgram(programs.m_slots[0], message->settings, cells);
-    programs.RebuildList(0);
-
-    AnsweringPrompt prompt(false, [this] { return m_control.LastError(); });
-    SendingRun run(m_control, prompt, programs);
+    AnsweringPrompt prompt(false);
+    SendingRun run(m_control, prompt);
     const SendTarget target{m_options.port.port,
                             static_cast<std::uint16_t>(std::max(m_options.screen, 0)),
                             WidthOfEntry(message->settings.widthIndex)};
-    const bool done = reset                              ? run.ResetScreen(target)
-                      : command == QLatin1String("live") ? run.LivePlay(0, target)
-                                                         : run.InsertPlay(0, target);
+    bool done = false;
+    if (reset) {
+        done = run.ResetScreen(target);
+    } else {
+        const ProgramRecord program = textconv::ProgramOfText(message->gbk, message->settings);
+        done = command == QLatin1String("live") ? run.LivePlay(program, target)
+                                                : run.InsertPlay(program, target);
+    }
     m_status.failed.clear();
     if (done)
         return Report(command, ScreenStatus::kDone);
-    const AnsweringPrompt::Told* failure = prompt.LastFailure();
-    Report(command, IsPortFailure(failure) ? ScreenStatus::kUnreachable : ScreenStatus::kFailed,
-           failure ? failure->prompt.text : QString(),
+    const RunFailure* failure = run.LastFailure();
+    const bool unreachable = failure != nullptr && failure->kind == RunFailure::PortNotOpened;
+    Report(command, unreachable ? ScreenStatus::kUnreachable : ScreenStatus::kFailed,
+           failure ? QString::fromStdString(failure->message) : QString(),
            failure ? QString::fromStdString(failure->reason) : QString());
 }
 

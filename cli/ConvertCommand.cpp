@@ -63,8 +63,8 @@ int RunConvert(const Invocation& run) {
         stream ? textconv::ConvertText(text, textPath, outPath, settings, prompt)
                : textconv::ConvertFile(textPath, outPath, settings, prompt);
     if (outcome != textconv::ConvertOutcome::Written) {
-        const AnsweringPrompt::Told* failure = prompt.LastFailure();
-        return say::Failure(kExitInput, failure ? failure->prompt.text : QString());
+        const Prompt* failure = prompt.LastFailure();
+        return say::Failure(kExitInput, failure ? failure->text : QString());
     }
     if (!toStdout)
         return kExitDone;

@@ -9,11 +9,11 @@
 #include "comm/protocol/SerialSettingsStore.h"
 #include "comm/sending/SendList.h"
 #include "data/ProgramSlots.h"
+#include "platform/AnsweringPrompt.h"
 #include "platform/MessageText.h"
 #include "res/Strings.h"
-#include "tools/TextConvert.h"
+#include "tools/ProgramText.h"
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -22,13 +22,13 @@ std::unique_ptr<SerialControl> ControlFor(const PortChoice& port) {
     return std::make_unique<SerialControl>(LoadSerialSettings(), EnvironmentFor(port));
 }
 
-// What an immediate command told when it failed: the port, or the screen.
-int ImmediateFailure(const AnsweringPrompt& prompt) {
-    const AnsweringPrompt::Told* failure = prompt.LastFailure();
+// What an immediate command met when it failed: the port, or the screen.
+int ImmediateFailure(const SendingRun& sending) {
+    const RunFailure* failure = sending.LastFailure();
     if (failure == nullptr)
         return kExitScreen;
-    return say::Failure(IsPortFailure(failure) ? kExitPort : kExitScreen, failure->prompt.text,
-                        failure->reason);
+    return say::Failure(failure->kind == RunFailure::PortNotOpened ? kExitPort : kExitScreen,
+                        QString::fromStdString(failure->message), failure->reason);
 }
 
 int RunPlay(const Invocation& run, bool live) {
@@ -41,22 +41,17 @@ int RunPlay(const Invocation& run, bool live) {
         return status;
     if (const int status = options::DeviceFound(*port))
         return status;
-
-    // One program, made as the conversion makes one, in a list of its own.
-    ProgramSlots programs;
-    char cells[ProgramRecord::kCells] = {};
-    std::memcpy(cells, text.data(), text.size());
-    textconv::MakeProgram(programs.m_slots[0],
-                          options::Settings(*choices, options::kDefaultWidthChars), cells);
-    programs.RebuildList(0);
+    const ProgramRecord program =
+        textconv::ProgramOfText(text, options::Settings(*choices, options::kDefaultWidthChars));
 
     const std::unique_ptr<SerialControl> control = ControlFor(*port);
-    AnsweringPrompt prompt(false, [&] { return control->LastError(); });
-    SendingRun sending(*control, prompt, programs);
+    AnsweringPrompt prompt(false);
+    SendingRun sending(*control, prompt);
     const SendTarget target{port->port, static_cast<std::uint16_t>(choices->screen),
                             options::kDefaultWidthChars * 16};
-    const bool played = live ? sending.LivePlay(0, target) : sending.InsertPlay(0, target);
-    return played ? kExitDone : ImmediateFailure(prompt);
+    const bool played =
+        live ? sending.LivePlay(program, target) : sending.InsertPlay(program, target);
+    return played ? kExitDone : ImmediateFailure(sending);
 }
 
 } // namespace
@@ -146,10 +141,9 @@ int RunReset(const Invocation& run) {
     if (const int status = options::DeviceFound(*port))
         return status;
     const std::unique_ptr<SerialControl> control = ControlFor(*port);
-    AnsweringPrompt prompt(false, [&] { return control->LastError(); });
-    ProgramSlots none;
-    SendingRun sending(*control, prompt, none);
+    AnsweringPrompt prompt(false);
+    SendingRun sending(*control, prompt);
     const SendTarget target{port->port, static_cast<std::uint16_t>(*screen),
                             static_cast<std::uint16_t>(*width * 16)};
-    return sending.ResetScreen(target) ? kExitDone : ImmediateFailure(prompt);
+    return sending.ResetScreen(target) ? kExitDone : ImmediateFailure(sending);
 }

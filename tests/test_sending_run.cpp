@@ -187,3 +187,116 @@ TEST(RunOverTheLine, SendAllReachesTheScreen) {
         EXPECT_TRUE(sameAsSent(s.powerOn, programs.m_slots[ProgramSlots::kSlotPowerOn]));
     });
 }
+
+// Each failure is kept with its kind and the control's reason when it failed, which a close
+// of the port afterwards does not change; a new command starts with none.
+TEST(RunFailures, EachIsKeptWithItsKindAndTheReasonOfItsMoment) {
+    struct ReasonedControl : RecordingControl {
+        std::string reason;
+        std::string LastError() const override { return reason; }
+    };
+    enum Command { All, Reset, Live, Insert };
+    struct Case {
+        const char* what;
+        Command command;
+        bool powerOn;
+        std::vector<std::pair<const char*, std::size_t>> failing; // call, nth from the start
+        std::vector<RunFailure::Kind> kinds;
+        std::vector<int> programs;
+        const char* reason; // of the last failure
+    };
+    const Case cases[] = {
+        {"port", All, false, {{"OpenPort", 0}}, {RunFailure::PortNotOpened}, {-1}, "OpenPort(3)"},
+        {"power-on program",
+         All,
+         true,
+         {{"SendProgram", 0}},
+         {RunFailure::ProgramFailed},
+         {223},
+         "SendProgram(7,223,ON)"},
+        {"programs passed over, then the parameters",
+         All,
+         false,
+         {{"SendProgram", 0}, {"SendProgram", 1}, {"SetProgramCount", 0}},
+         {RunFailure::ProgramFailed, RunFailure::ProgramFailed, RunFailure::ParametersFailed},
+         {0, 1, -1},
+         "SetProgramCount(7,2)"},
+        {"port for the parameters",
+         All,
+         false,
+         {{"OpenPort", 1}},
+         {RunFailure::PortNotOpened},
+         {-1},
+         "OpenPort(3)"},
+        {"width of the reset after a run",
+         All,
+         false,
+         {{"SetScreenWidth", 1}},
+         {RunFailure::ResetFailed},
+         {-1},
+         "SetScreenWidth(7,160)"},
+        {"reset",
+         Reset,
+         false,
+         {{"ResetScreen", 0}},
+         {RunFailure::ResetFailed},
+         {-1},
+         "ResetScreen(7)"},
+        {"live", Live, false, {{"LivePlay", 0}}, {RunFailure::PlayFailed}, {-1}, "LivePlay(7,P1)"},
+        {"insert-play's port",
+         Insert,
+         false,
+         {{"OpenPort", 0}},
+         {RunFailure::PortNotOpened},
+         {-1},
+         "OpenPort(3)"},
+    };
+    for (const Case& c : cases) {
+        ProgramSlots programs;
+        LoadPrograms(programs, 2);
+        PutText(programs.m_slots[ProgramSlots::kSlotPowerOn], "ON");
+        programs.m_bPowerOn = c.powerOn ? 1 : 0;
+        ReasonedControl control;
+        control.onResult = [&](const std::string& call, bool ok) {
+            control.reason = ok ? "" : call;
+        };
+        for (const auto& [call, nth] : c.failing)
+            control.FailCall(call, nth);
+        ScriptedPrompt prompt;
+        for (int k = 0; k < 3; ++k)
+            prompt.Yes();
+        SendingRun run(control, prompt, programs);
+        SendStep last;
+        switch (c.command) {
+        case All:
+            if (run.SendAll(kTarget))
+                RunToTheEnd(run, last);
+            break;
+        case Reset:
+            EXPECT_FALSE(run.ResetScreen(kTarget)) << c.what;
+            break;
+        case Live:
+            EXPECT_FALSE(run.LivePlay(1, kTarget)) << c.what;
+            break;
+        case Insert:
+            EXPECT_FALSE(run.InsertPlay(programs.m_slots[0], kTarget)) << c.what;
+            break;
+        }
+        std::vector<RunFailure::Kind> kinds;
+        std::vector<int> numbers;
+        for (const RunFailure& f : run.Failures()) {
+            kinds.push_back(f.kind);
+            numbers.push_back(f.program);
+        }
+        EXPECT_EQ(kinds, c.kinds) << c.what;
+        EXPECT_EQ(numbers, c.programs) << c.what;
+        ASSERT_FALSE(run.Failures().empty()) << c.what;
+        EXPECT_EQ(run.Failures().back().reason, c.reason) << c.what;
+        ASSERT_FALSE(prompt.shown.empty()) << c.what;
+        EXPECT_EQ(run.Failures().back().message, prompt.shown.back().text.toStdString()) << c.what;
+
+        control.script = {};
+        EXPECT_TRUE(run.ResetScreen(kTarget)) << c.what;
+        EXPECT_TRUE(run.Failures().empty()) << c.what;
+    }
+}

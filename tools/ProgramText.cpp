@@ -3,6 +3,10 @@
 #include "platform/Gbk.h"
 #include "platform/MessageText.h"
 #include "res/Strings.h"
+#include "tools/TextConvert.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace textconv {
 namespace {
@@ -29,6 +33,15 @@ bool ProgramTextBytes(const QString& text, std::string& gbk, QString& error) {
     else if (gbk.size() > kMaxTextBytes)
         error = QString::asprintf(str::kSenderTextTooLong, int(gbk.size()));
     return error.isEmpty();
+}
+
+ProgramRecord ProgramOfText(const std::string& gbk, const ConvertSettings& settings) {
+    // Zero-padded, and always ending in a zero however long the bytes given.
+    char cells[ProgramRecord::kCells] = {};
+    std::memcpy(cells, gbk.data(), std::min(gbk.size(), kMaxTextBytes));
+    ProgramRecord record{};
+    MakeProgram(record, settings, cells);
+    return record;
 }
 
 } // namespace textconv

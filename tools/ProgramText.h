@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ProgramRecord.h"
+
 #include <QString>
 
 #include <string>
@@ -11,5 +13,10 @@ namespace textconv {
 // one longer than the editor stores (509 bytes) refused, never cut: false, `error` in the
 // system's words.
 bool ProgramTextBytes(const QString& text, std::string& gbk, QString& error);
+
+struct ConvertSettings;
+
+// One program of those bytes, made as the conversion makes one: what live and insert-play send.
+ProgramRecord ProgramOfText(const std::string& gbk, const ConvertSettings& settings);
 
 } // namespace textconv

@@ -3,7 +3,6 @@
 #include "comm/control/ScreenControl.h"
 #include "data/ProgramSlots.h"
 #include "platform/AnsweringPrompt.h"
-#include "platform/MessageText.h"
 #include "res/Strings.h"
 
 #include <cstdio>
@@ -18,42 +17,31 @@ std::string ProgramFailedText(int program) {
 
 } // namespace
 
-bool IsPortFailure(const AnsweringPrompt::Told* failure) {
-    return failure != nullptr && failure->prompt.text == Text(str::kCannotOpenPort);
-}
-
 SendReport SendList(IScreenControl& control, const ProgramSlots& programs, const SendTarget& target,
                     const SendOptions& options) {
-    AnsweringPrompt prompt(options.keepGoing, [&control] { return control.LastError(); });
+    AnsweringPrompt prompt(options.keepGoing);
     SendingRun run(control, prompt, programs);
     SendReport report;
     int attempts = 0;
 
     const auto ended = [&](SendReport::Result result) {
-        // Each failed program asks its question at once, while the control's reason is its own.
-        std::vector<std::string> reasons;
-        for (const AnsweringPrompt::Told& t : prompt.told)
-            if (t.prompt.kind == Prompt::Question)
-                reasons.push_back(t.reason);
-        const std::vector<int>& numbers = run.FailedPrograms();
-        for (std::size_t k = 0; k < numbers.size() && k < reasons.size(); ++k)
-            report.failed.push_back({numbers[k], reasons[k]});
+        for (const RunFailure& failure : run.Failures())
+            if (failure.kind == RunFailure::ProgramFailed)
+                report.failed.push_back({failure.program, failure.reason});
         report.sent = attempts - static_cast<int>(report.failed.size());
         report.result = result;
-        if (result == SendReport::ProgramFailed && !report.failed.empty()) {
-            report.message = ProgramFailedText(report.failed.back().program);
-            report.reason = report.failed.back().reason;
-        } else if (const AnsweringPrompt::Told* failure = prompt.LastFailure()) {
-            report.message = failure->prompt.text.toStdString();
+        // What ended the run is the last failure met; programs passed over end nothing.
+        if (const RunFailure* failure = run.LastFailure(); failure && result != SendReport::Done) {
+            report.message = failure->kind == RunFailure::ProgramFailed
+                                 ? ProgramFailedText(failure->program)
+                                 : failure->message;
             report.reason = failure->reason;
         }
         return report;
     };
-    // A port that does not open says so in the run's own words; anything else told is the
-    // screen's doing.
-    const auto failureKind = [&] {
-        return IsPortFailure(prompt.LastFailure()) ? SendReport::PortFailed
-                                                   : SendReport::FinishFailed;
+    const auto portFailed = [&] {
+        const RunFailure* failure = run.LastFailure();
+        return failure != nullptr && failure->kind == RunFailure::PortNotOpened;
     };
 
     if (options.from >= 0) {
@@ -64,7 +52,7 @@ SendReport SendList(IScreenControl& control, const ProgramSlots& programs, const
     } else {
         const bool powerOn = programs.m_bPowerOn != 0;
         if (!run.SendAll(target)) {
-            if (prompt.LastFailure() != nullptr)
+            if (portFailed())
                 return ended(SendReport::PortFailed);
             attempts = 1;
             return ended(SendReport::ProgramFailed); // the power-on program
@@ -84,7 +72,9 @@ SendReport SendList(IScreenControl& control, const ProgramSlots& programs, const
             ++attempts;
             return ended(SendReport::ProgramFailed);
         case SendStep::Finished:
-            return ended(step.done ? SendReport::Done : failureKind());
+            if (step.done)
+                return ended(SendReport::Done);
+            return ended(portFailed() ? SendReport::PortFailed : SendReport::FinishFailed);
         case SendStep::Idle:
         case SendStep::Busy:
             break;

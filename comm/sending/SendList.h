@@ -1,7 +1,6 @@
 #pragma once
 
 #include "comm/sending/SendingRun.h"
-#include "platform/AnsweringPrompt.h"
 
 #include <functional>
 #include <string>
@@ -47,6 +46,3 @@ struct SendOptions {
 // the reset), in the window's order of calls. The port is closed when it returns.
 SendReport SendList(IScreenControl& control, const ProgramSlots& programs, const SendTarget& target,
                     const SendOptions& options = {});
-
-// True when what the run told last is that a port would not open, not that the screen failed.
-bool IsPortFailure(const AnsweringPrompt::Told* failure);

@@ -8,24 +8,50 @@
 
 #include <cstdio>
 
+namespace {
+
+const ProgramSlots& NoPrograms() {
+    static const ProgramSlots none;
+    return none;
+}
+
+} // namespace
+
 SendingRun::SendingRun(IScreenControl& control, IUserPrompt& prompt, const ProgramSlots& programs)
     : m_control(control), m_prompt(prompt), m_programs(programs) {}
+
+SendingRun::SendingRun(IScreenControl& control, IUserPrompt& prompt)
+    : SendingRun(control, prompt, NoPrograms()) {}
+
+std::vector<int> SendingRun::FailedPrograms() const {
+    std::vector<int> programs;
+    for (const RunFailure& failure : m_failures)
+        if (failure.kind == RunFailure::ProgramFailed)
+            programs.push_back(failure.program);
+    return programs;
+}
 
 bool SendingRun::IsRow(int position) const {
     return position >= 0 && position < m_programs.GetCount();
 }
 
+QString SendingRun::Failed(RunFailure::Kind kind, const QString& text, int program) {
+    m_failures.push_back({kind, program, m_control.LastError(), text.toStdString()});
+    return text;
+}
+
 bool SendingRun::OpenPort(const SendTarget& target, const char* failureCaption) {
     if (m_control.OpenPort(target.port))
         return true;
-    ShowFailure(m_prompt, Text(str::kCannotOpenPort), Text(failureCaption));
+    ShowFailure(m_prompt, Failed(RunFailure::PortNotOpened, Text(str::kCannotOpenPort)),
+                Text(failureCaption));
     return false;
 }
 
 bool SendingRun::SendAll(const SendTarget& target) {
+    m_failures.clear();
     if (!OpenPort(target, str::kSendCaption))
         return false;
-    m_failed.clear();
     if (m_programs.m_bPowerOn &&
         !SendOneProgram(ProgramSlots::kSlotPowerOn, m_programs.m_slots[ProgramSlots::kSlotPowerOn],
                         target)) {
@@ -39,9 +65,11 @@ bool SendingRun::SendAll(const SendTarget& target) {
 }
 
 bool SendingRun::SendFrom(int selection, const SendTarget& target) {
-    if (!IsRow(selection) || !OpenPort(target, str::kSendCaption))
+    if (!IsRow(selection))
         return false;
-    m_failed.clear();
+    m_failures.clear();
+    if (!OpenPort(target, str::kSendCaption))
+        return false;
     m_nSendIndex = selection;
     return true;
 }
@@ -50,10 +78,10 @@ bool SendingRun::SendOneProgram(int program, const ProgramRecord& record,
                                 const SendTarget& target) {
     if (m_control.SendProgram(target.screen, static_cast<std::uint16_t>(program), record))
         return true;
-    m_failed.push_back(program);
     char question[64];
     std::snprintf(question, sizeof question, str::kSendFailed, program + 1);
-    if (AskYesNo(m_prompt, Text(question), Text(str::kSendCaption)))
+    if (AskYesNo(m_prompt, Failed(RunFailure::ProgramFailed, Text(question), program),
+                 Text(str::kSendCaption)))
         return true;
     m_control.ClosePort();
     return false;
@@ -99,12 +127,14 @@ bool SendingRun::FinishSending(const SendTarget& target) {
         m_control.SendScreenValue(target.screen, 3) && m_control.SendScreenNumber(target.screen) &&
         m_control.SetScreenWidth(target.screen, target.width) &&
         m_control.SetProgramCount(target.screen, static_cast<std::uint16_t>(m_programs.GetCount()));
-    m_control.ClosePort();
     if (!sent) {
-        ShowFailure(m_prompt, Text(str::kCommError), Text(str::kSendCaption));
+        const QString text = Failed(RunFailure::ParametersFailed, Text(str::kCommError));
+        m_control.ClosePort();
+        ShowFailure(m_prompt, text, Text(str::kSendCaption));
         return false;
     }
-    return ResetScreen(target);
+    m_control.ClosePort();
+    return Reset(target);
 }
 
 void SendingRun::Abandon() {
@@ -115,37 +145,56 @@ void SendingRun::Abandon() {
 }
 
 bool SendingRun::ResetScreen(const SendTarget& target) {
+    m_failures.clear();
+    return Reset(target);
+}
+
+bool SendingRun::Reset(const SendTarget& target) {
     if (!OpenPort(target, str::kResetCaption))
         return false;
     if (!m_control.SetScreenWidth(target.screen, target.width)) {
+        const QString text = Failed(RunFailure::ResetFailed, Text(str::kCommError));
         m_control.ClosePort();
-        ShowFailure(m_prompt, Text(str::kCommError), Text(str::kSendCaption));
+        ShowFailure(m_prompt, text, Text(str::kSendCaption));
         return false;
     }
     if (!m_control.ResetScreen(target.screen)) {
+        const QString text = Failed(RunFailure::ResetFailed, Text(str::kCommErrorBang));
         m_control.ClosePort();
-        ShowFailure(m_prompt, Text(str::kCommErrorBang), Text(str::kResetCaption));
+        ShowFailure(m_prompt, text, Text(str::kResetCaption));
         return false;
     }
     m_control.ClosePort();
     return true;
 }
 
-bool SendingRun::PlaySelected(int selection, const SendTarget& target, Play play,
-                              const char* failureCaption) {
-    if (!IsRow(selection) || !OpenPort(target, str::kSendCaption))
+bool SendingRun::PlayRecord(const ProgramRecord& record, const SendTarget& target, Play play,
+                            const char* failureCaption) {
+    m_failures.clear();
+    if (!OpenPort(target, str::kSendCaption))
         return false;
-    const bool played = (m_control.*play)(target.screen, m_programs.m_slots[selection]);
+    if (!(m_control.*play)(target.screen, record)) {
+        const QString text = Failed(RunFailure::PlayFailed, Text(str::kCommErrorBang));
+        m_control.ClosePort();
+        ShowFailure(m_prompt, text, Text(failureCaption));
+        return false;
+    }
     m_control.ClosePort();
-    if (!played)
-        ShowFailure(m_prompt, Text(str::kCommErrorBang), Text(failureCaption));
-    return played;
+    return true;
+}
+
+bool SendingRun::InsertPlay(const ProgramRecord& record, const SendTarget& target) {
+    return PlayRecord(record, target, &IScreenControl::InsertPlay, str::kSendCaption);
+}
+
+bool SendingRun::LivePlay(const ProgramRecord& record, const SendTarget& target) {
+    return PlayRecord(record, target, &IScreenControl::LivePlay, str::kResetCaption);
 }
 
 bool SendingRun::InsertPlay(int selection, const SendTarget& target) {
-    return PlaySelected(selection, target, &IScreenControl::InsertPlay, str::kSendCaption);
+    return IsRow(selection) && InsertPlay(m_programs.m_slots[selection], target);
 }
 
 bool SendingRun::LivePlay(int selection, const SendTarget& target) {
-    return PlaySelected(selection, target, &IScreenControl::LivePlay, str::kResetCaption);
+    return IsRow(selection) && LivePlay(m_programs.m_slots[selection], target);
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "comm/sending/RunFailure.h"
+
+#include <QString>
+
 #include <cstdint>
 #include <vector>
 
@@ -39,19 +43,27 @@ struct SendStep {
 // runs the finish sequence (the screen's parameters, then the reset). The front end calls
 // Step on its tick, or in a loop for a run at the line's own speed. Failures are told and
 // questions asked through the prompt: a failed program asks whether to go on, so a prompt that
-// answers No stops at the first failure, one that answers Yes sends on and FailedPrograms
-// names each failure.
+// answers No stops at the first failure, one that answers Yes sends on. Each failure is also
+// kept, with its kind and the control's reason, in Failures.
 class SendingRun {
 public:
     SendingRun(IScreenControl& control, IUserPrompt& prompt, const ProgramSlots& programs);
+    // For the immediate commands alone (the reset, a program of its own played): an empty list.
+    SendingRun(IScreenControl& control, IUserPrompt& prompt);
 
     // -1 while no run is under way; during a run the list position of the next program.
     int m_nSendIndex = -1;
 
     bool IsRunning() const { return m_nSendIndex >= 0; }
-    // The programs whose send failed since the last run began, by the number the control was
-    // given (the list position, 223 for the power-on program).
-    const std::vector<int>& FailedPrograms() const { return m_failed; }
+    // Every failure since the last command began (a run, a reset, a play), in the order met.
+    const std::vector<RunFailure>& Failures() const { return m_failures; }
+    // The last of them, what ended the command; null when none failed.
+    const RunFailure* LastFailure() const {
+        return m_failures.empty() ? nullptr : &m_failures.back();
+    }
+    // The programs of those whose send failed, by the number the control was given (the list
+    // position, 223 for the power-on program).
+    std::vector<int> FailedPrograms() const;
 
     // Starts a run at position 0, the power-on program sent first; false when none started.
     bool SendAll(const SendTarget& target);
@@ -65,24 +77,31 @@ public:
     bool ResetScreen(const SendTarget& target);
     bool InsertPlay(int selection, const SendTarget& target);
     bool LivePlay(int selection, const SendTarget& target);
+    // The same with a program that is in no list.
+    bool InsertPlay(const ProgramRecord& record, const SendTarget& target);
+    bool LivePlay(const ProgramRecord& record, const SendTarget& target);
 
 private:
     // True: go on (also after a failure the user chose to pass over); false: stopped, the
     // port closed.
     bool SendOneProgram(int program, const ProgramRecord& record, const SendTarget& target);
     bool FinishSending(const SendTarget& target);
+    bool Reset(const SendTarget& target);
     // Insert-play and live differ only in the control's method and the failure's caption.
     using Play = bool (IScreenControl::*)(std::uint16_t screen, const ProgramRecord& record);
-    bool PlaySelected(int selection, const SendTarget& target, Play play,
-                      const char* failureCaption);
+    bool PlayRecord(const ProgramRecord& record, const SendTarget& target, Play play,
+                    const char* failureCaption);
     // Opens the port; when it cannot be opened, says so under `failureCaption`.
     bool OpenPort(const SendTarget& target, const char* failureCaption);
     bool IsRow(int position) const;
+    // Keeps a failure with the control's reason now, before a close of the port, and gives the
+    // text to tell.
+    QString Failed(RunFailure::Kind kind, const QString& text, int program = -1);
 
     IScreenControl& m_control;
     IUserPrompt& m_prompt;
     const ProgramSlots& m_programs;
-    std::vector<int> m_failed;
+    std::vector<RunFailure> m_failures;
     // Set while a step works, so that a tick delivered by the step's own question box does
     // nothing.
     bool m_busy = false;
