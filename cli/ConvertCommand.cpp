@@ -59,12 +59,22 @@ int RunConvert(const Invocation& run) {
     textconv::RecordedInput text(streamFile);
     if (stream)
         text.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    textconv::TextNotes notes;
     const textconv::ConvertOutcome outcome =
-        stream ? textconv::ConvertText(text, textPath, outPath, settings, prompt)
-               : textconv::ConvertFile(textPath, outPath, settings, prompt);
+        stream ? textconv::ConvertText(text, textPath, outPath, settings, prompt, &notes)
+               : textconv::ConvertFile(textPath, outPath, settings, prompt, &notes);
     if (outcome != textconv::ConvertOutcome::Written) {
         const Prompt* failure = prompt.LastFailure();
         return say::Failure(kExitInput, failure ? failure->text : QString());
+    }
+    // Written all the same, as the dialog writes it; told, so that nothing goes unnoticed.
+    if (notes.cut)
+        say::Line(Text(str::kSenderTextCut));
+    if (!notes.replacedLines.empty()) {
+        QStringList lines;
+        for (const int line : notes.replacedLines)
+            lines << QString::number(line);
+        say::Line(QString::asprintf(str::kSenderReplacedChars, qUtf8Printable(lines.join(", "))));
     }
     if (!toStdout)
         return kExitDone;

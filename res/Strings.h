@@ -241,6 +241,9 @@ inline constexpr char kSenderNeedsOutput[] = "命令 %s 要用 -o 给出输出�
 inline constexpr char kSenderNoProgram[] = "没有第 %d 个节目 (节目表有 %d 个节目)。";
 inline constexpr char kSenderStdinFailed[] = "读标准输入失败。";
 inline constexpr char kSenderNotAFile[] = "不是普通文件 (是设备)";
+inline constexpr char kSenderTextCut[] = "注意: 文本超过 222 个节目, 只转换了前 222 个。";
+inline constexpr char kSenderReplacedChars[] =
+    "注意: 第 %s 行有没有 GBK 编码的字符 (或不是有效的 UTF-8), 换成了 \"?\"。";
 inline constexpr char kSenderStdinTwice[] = "只有一个标准输入: 只能有一个参数是 \"-\"。";
 inline constexpr char kSenderStdoutFailed[] = "写标准输出失败, 输出不完整。";
 inline constexpr char kSenderArgumentNotUtf8[] =

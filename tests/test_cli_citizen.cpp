@@ -235,6 +235,33 @@ TEST_F(CliCitizen, WrongValuesAreSaidAsWrongValues) {
     EXPECT_FALSE(QFile::exists(cli.home.filePath("Korvo/Wendrell.conf")));
 }
 
+// What the conversion leaves out or changes is told, and the file is written all the same, as
+// the dialog writes it.
+TEST_F(CliCitizen, ConvertTellsWhatItLeftOutOrChanged) {
+    const QString replaced =
+        Put(dir, "replaced.txt", "ok\ncaf\xc3\xa9 \xe2\x98\x83 中文\nfine\n\xf0\x9f\x98\x80 x\n");
+    QByteArray many, enough;
+    for (int k = 1; k <= 300; ++k)
+        (k <= 222 ? enough : many) += QByteArray::number(k) + "\n";
+    const QString out = dir.filePath("out.qsd");
+    const Case cases[] = {
+        {"characters without GBK",
+         {"convert", replaced, "-o", out, "--force"},
+         0,
+         "注意: 第 2, 4 行有没有 GBK 编码的字符"},
+        {"more than 222 programs",
+         {"convert", "-", "-o", out, "--force"},
+         0,
+         "注意: 文本超过 222 个节目, 只转换了前 222 个。",
+         enough + many},
+    };
+    for (const Case& c : cases)
+        Check(c);
+    const CliResult exact = cli.Run({"convert", "-", "-o", out, "--force"}, enough);
+    EXPECT_EQ(exact.status, 0);
+    EXPECT_TRUE(exact.err.isEmpty()) << "222 programs are all there: " << exact.err.toStdString();
+}
+
 // A program's text may hold control bytes; shown, they are written out, never sent to the
 // terminal.
 TEST_F(CliCitizen, ShowWritesControlBytesOut) {

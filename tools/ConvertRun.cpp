@@ -42,7 +42,7 @@ ConvertOutcome Finish(ReadResult read, const QByteArray& textName, const QByteAr
 } // namespace
 
 ConvertOutcome ConvertFile(const QByteArray& textPath, const QByteArray& outPath,
-                           const ConvertSettings& settings, IUserPrompt& prompt) {
+                           const ConvertSettings& settings, IUserPrompt& prompt, TextNotes* notes) {
     // Converting a file onto itself would replace the text by its own conversion.
     if (IsSameFile(textPath.constData(), outPath.constData())) {
         ShowFailure(prompt, WithPath(str::kConvertOntoItself, textPath),
@@ -51,15 +51,16 @@ ConvertOutcome ConvertFile(const QByteArray& textPath, const QByteArray& outPath
     }
     std::vector<ProgramRecord> records(qsd::kMaxPrograms);
     int count = 0;
-    const ReadResult read = ReadTextFile(textPath.constData(), settings, records.data(), count);
+    const ReadResult read =
+        ReadTextFile(textPath.constData(), settings, records.data(), count, notes);
     return Finish(read, textPath, outPath, settings, records, count, prompt);
 }
 
 ConvertOutcome ConvertText(QIODevice& text, const QByteArray& textName, const QByteArray& outPath,
-                           const ConvertSettings& settings, IUserPrompt& prompt) {
+                           const ConvertSettings& settings, IUserPrompt& prompt, TextNotes* notes) {
     std::vector<ProgramRecord> records(qsd::kMaxPrograms);
     int count = 0;
-    const ReadResult read = ReadText(text, settings, records.data(), count);
+    const ReadResult read = ReadText(text, settings, records.data(), count, notes);
     return Finish(read, textName, outPath, settings, records, count, prompt);
 }
 
