@@ -37,22 +37,27 @@ int RunConvert(const Invocation& run) {
     if (stream)
         if (const int status = inputs::Open(operand, streamFile))
             return status; // with the system's reason: none, a folder, a device
-    // For standard output, the data file is made in a folder of its own, then written out.
+    // The data file's path by the dialog's rules, unless it goes to standard output.
     const bool toStdout = outputs::IsStdout(run.Value("o"));
-    QTemporaryDir scratch;
-    const QByteArray outGiven =
-        toStdout ? QFile::encodeName(scratch.filePath(QStringLiteral("list.qsd")))
-                 : QFile::encodeName(run.Value("o"));
+    const QByteArray outGiven = QFile::encodeName(run.Value("o"));
     PathField outField;
-    const bool fits = run.IsSet("o") ? paths::Store(outField, paths::View(outGiven))
-                                     : textconv::DeriveOutputPath(paths::View(textPath), outField);
+    const bool fits =
+        toStdout || (run.IsSet("o") ? paths::Store(outField, paths::View(outGiven))
+                                    : textconv::DeriveOutputPath(paths::View(textPath), outField));
     if (!fits)
         return say::Failure(kExitInput,
                             WithPath(str::kPathTooLong, run.IsSet("o") ? outGiven : textPath));
-    const QByteArray outPath(outField);
-    if (const int status = outputs::Check(QFile::decodeName(outPath), operand, run.IsSet("force"),
-                                          str::kConvertOntoItself))
+    const QString output = toStdout ? QStringLiteral("-") : QFile::decodeName(QByteArray(outField));
+    if (const int status =
+            outputs::Check(output, operand, run.IsSet("force"), str::kConvertOntoItself))
         return status;
+    // For standard output, and with --strict until the text is known to convert whole, the
+    // data file is made in a folder of its own, then written out.
+    const bool strict = run.IsSet("strict");
+    QTemporaryDir scratch;
+    const QByteArray madePath =
+        toStdout || strict ? QFile::encodeName(scratch.filePath(QStringLiteral("list.qsd")))
+                           : QFile::encodeName(output);
 
     const textconv::ConvertSettings settings = options::Settings(*c, *width);
     AnsweringPrompt prompt(true); // what may not be replaced was refused above
@@ -61,13 +66,14 @@ int RunConvert(const Invocation& run) {
         text.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     textconv::TextNotes notes;
     const textconv::ConvertOutcome outcome =
-        stream ? textconv::ConvertText(text, textPath, outPath, settings, prompt, &notes)
-               : textconv::ConvertFile(textPath, outPath, settings, prompt, &notes);
+        stream ? textconv::ConvertText(text, textPath, madePath, settings, prompt, &notes)
+               : textconv::ConvertFile(textPath, madePath, settings, prompt, &notes);
     if (outcome != textconv::ConvertOutcome::Written) {
         const Prompt* failure = prompt.LastFailure();
         return say::Failure(kExitInput, failure ? failure->text : QString());
     }
-    // Written all the same, as the dialog writes it; told, so that nothing goes unnoticed.
+    // Told, so that nothing goes unnoticed; written all the same, as the dialog writes it,
+    // unless --strict refuses it.
     if (notes.cut)
         say::Line(Text(str::kSenderTextCut));
     if (!notes.replacedLines.empty()) {
@@ -76,13 +82,14 @@ int RunConvert(const Invocation& run) {
             lines << QString::number(line);
         say::Line(QString::asprintf(str::kSenderReplacedChars, qUtf8Printable(lines.join(", "))));
     }
-    if (!toStdout)
+    if (strict && (notes.cut || !notes.replacedLines.empty()))
+        return say::Failure(kExitInput, Text(str::kSenderStrictRefused));
+    if (madePath == QFile::encodeName(output))
         return kExitDone;
-    QFile made(QFile::decodeName(outPath));
+    QFile made(QFile::decodeName(madePath));
     if (!made.open(QIODevice::ReadOnly))
-        return say::Failure(kExitInput, WithPath(str::kReadFailed, outPath),
+        return say::Failure(kExitInput, WithPath(str::kReadFailed, madePath),
                             made.errorString().toStdString());
     const QByteArray bytes = made.readAll();
-    return outputs::Write(QStringLiteral("-"),
-                          [&](QIODevice& out) { return out.write(bytes) == bytes.size(); });
+    return outputs::Write(output, [&](QIODevice& out) { return out.write(bytes) == bytes.size(); });
 }

@@ -209,6 +209,8 @@ inline constexpr char kDelayOption[] = "延时 0-24 秒, 或 still (静止), 默
 inline constexpr char kDateOption[] = "播放完后显示日期时间";
 inline constexpr char kOutputOption[] = "convert: 节目文件, 默认是文本文件名换成 .qsd;\n"
                                         "preview: PNG 图片; \"-\" 是标准输出";
+inline constexpr char kStrictOption[] =
+    "convert: 文本超过 222 个节目或有字符换成了 \"?\" 时不写文件 (退出状态 2)";
 inline constexpr char kForceOption[] = "convert, preview: 替换已有的文件";
 inline constexpr char kProgramOption[] = "preview: 只画第 N 个节目 (开机节目是 224)";
 inline constexpr char kDotOption[] = "preview: 点距 2-8 像素, 默认 4";
@@ -244,6 +246,7 @@ inline constexpr char kSenderNotAFile[] = "不是普通文件 (是设备)";
 inline constexpr char kSenderTextCut[] = "注意: 文本超过 222 个节目, 只转换了前 222 个。";
 inline constexpr char kSenderReplacedChars[] =
     "注意: 第 %s 行有没有 GBK 编码的字符 (或不是有效的 UTF-8), 换成了 \"?\"。";
+inline constexpr char kSenderStrictRefused[] = "有 --strict: 没有写节目文件。";
 inline constexpr char kSenderStdinTwice[] = "只有一个标准输入: 只能有一个参数是 \"-\"。";
 inline constexpr char kSenderStdoutFailed[] = "写标准输出失败, 输出不完整。";
 inline constexpr char kSenderArgumentNotUtf8[] =

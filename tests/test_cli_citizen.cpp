@@ -254,12 +254,26 @@ TEST_F(CliCitizen, ConvertTellsWhatItLeftOutOrChanged) {
          0,
          "注意: 文本超过 222 个节目, 只转换了前 222 个。",
          enough + many},
+        {"strict: characters without GBK",
+         {"convert", replaced, "-o", dir.filePath("strict1.qsd"), "--strict"},
+         2,
+         "--strict"},
+        {"strict: more than 222 programs",
+         {"convert", "-", "-o", dir.filePath("strict2.qsd"), "--strict"},
+         2,
+         "--strict",
+         enough + many},
     };
     for (const Case& c : cases)
         Check(c);
     const CliResult exact = cli.Run({"convert", "-", "-o", out, "--force"}, enough);
     EXPECT_EQ(exact.status, 0);
     EXPECT_TRUE(exact.err.isEmpty()) << "222 programs are all there: " << exact.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("strict1.qsd")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("strict2.qsd")));
+    EXPECT_EQ(
+        cli.Run({"convert", "-", "-o", dir.filePath("strict3.qsd"), "--strict"}, enough).status, 0);
+    EXPECT_EQ(Contents(dir.filePath("strict3.qsd")), Contents(out));
 }
 
 // A program's text may hold control bytes; shown, they are written out, never sent to the
