@@ -20,7 +20,8 @@ int RunConvert(const Invocation& run) {
     const std::optional<int> width = options::WidthChars(run);
     // As the dialog's own list orders the entry modes.
     const std::optional<options::ProgramChoices> c = options::Program(run, str::kConvertEntryModes);
-    if (!width || !c)
+    const std::optional<textconv::TextSource::Encoding> encoding = options::Encoding(run);
+    if (!width || !c || !encoding)
         return kExitUsage;
     const QString operand = run.operands[0];
     if (inputs::IsStdin(operand) && !run.IsSet("o"))
@@ -59,7 +60,8 @@ int RunConvert(const Invocation& run) {
         toStdout || strict ? QFile::encodeName(scratch.filePath(QStringLiteral("list.qsd")))
                            : QFile::encodeName(output);
 
-    const textconv::ConvertSettings settings = options::Settings(*c, *width);
+    textconv::ConvertSettings settings = options::Settings(*c, *width);
+    settings.encoding = *encoding;
     AnsweringPrompt prompt(true); // what may not be replaced was refused above
     textconv::RecordedInput text(streamFile);
     if (stream)

@@ -99,6 +99,18 @@ int DeviceFound(const PortChoice& port) {
                         QString::asprintf(str::kSenderNoDevice, device.c_str()).toStdString());
 }
 
+std::optional<textconv::TextSource::Encoding> Encoding(const Invocation& run) {
+    using E = textconv::TextSource::Encoding;
+    const QString value = run.Value("encoding").toLower();
+    if (!run.IsSet("encoding") || value == QLatin1String("auto"))
+        return E::Auto;
+    if (value == QLatin1String("utf-8") || value == QLatin1String("utf8"))
+        return E::Utf8;
+    if (value == QLatin1String("gbk"))
+        return E::Gbk;
+    return Wrong(run, "encoding", QString::asprintf(str::kSenderOneOf, "auto utf-8 gbk"));
+}
+
 std::optional<int> WidthChars(const Invocation& run) {
     return Number(run, "width", 5, 30, kDefaultWidthChars);
 }

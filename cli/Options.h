@@ -26,6 +26,9 @@ std::optional<PortChoice> Port(const Invocation& run);
 // status 3) by its own name.
 int DeviceFound(const PortChoice& port);
 
+// --encoding: how convert takes the text, auto (the conversion decides) if not given.
+std::optional<textconv::TextSource::Encoding> Encoding(const Invocation& run);
+
 // The width a new list has in the window, for commands that name none.
 inline constexpr int kDefaultWidthChars = 8;
 // --width: the width in characters of 16 dots, 5-30.

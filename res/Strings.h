@@ -174,6 +174,7 @@ inline constexpr char kSeconds[] = "秒";
 inline constexpr char kPixels[] = "像素";
 inline constexpr char kAddress[] = "地址";
 inline constexpr char kScreens[] = "屏";
+inline constexpr char kEncoding[] = "编码";
 
 inline constexpr char kSend[] = "发送整个节目表, 如 \"全部发送\": 开机节目、每个节目,\n"
                                 "然后屏的四个参数和复位; 按线路速度发送, 不等定时器";
@@ -211,6 +212,8 @@ inline constexpr char kOutputOption[] = "convert: 节目文件, 默认是文本�
                                         "preview: PNG 图片; \"-\" 是标准输出";
 inline constexpr char kStrictOption[] =
     "convert: 文本超过 222 个节目或有字符换成了 \"?\" 时不写文件 (退出状态 2)";
+inline constexpr char kEncodingOption[] =
+    "convert: 文本的编码 auto (按内容判断, 默认)、utf-8 或 gbk";
 inline constexpr char kForceOption[] = "convert, preview: 替换已有的文件";
 inline constexpr char kProgramOption[] = "preview: 只画第 N 个节目 (开机节目是 224)";
 inline constexpr char kDotOption[] = "preview: 点距 2-8 像素, 默认 4";

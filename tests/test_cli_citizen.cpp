@@ -274,6 +274,26 @@ TEST_F(CliCitizen, ConvertTellsWhatItLeftOutOrChanged) {
     EXPECT_EQ(
         cli.Run({"convert", "-", "-o", dir.filePath("strict3.qsd"), "--strict"}, enough).status, 0);
     EXPECT_EQ(Contents(dir.filePath("strict3.qsd")), Contents(out));
+
+    // --encoding: the same bytes taken as the user says, whatever they look like.
+    const QString gbkText = Put(dir, "gbk.txt", "\xd6\xd0\xce\xc4\n"); // 中文 in GBK
+    const QString utf8Text = Put(dir, "utf8.txt", "caf\xc3\xa9\n");    // café in UTF-8
+    const struct {
+        QString text;
+        const char* encoding;
+        const char* shown;
+    } encodings[] = {
+        {gbkText, "auto", "中文"},  {gbkText, "gbk", "中文"},    {gbkText, "utf-8", "????"},
+        {utf8Text, "auto", "café"}, {utf8Text, "utf-8", "café"}, {utf8Text, "gbk", "caf茅"},
+    };
+    for (const auto& e : encodings) {
+        const CliResult made = cli.Run({"convert", e.text, "-o", "-", "--encoding", e.encoding});
+        ASSERT_EQ(made.status, 0) << e.encoding << ": " << made.err.toStdString();
+        const QString shown = QString::fromUtf8(cli.Run({"show", "-"}, made.out).out);
+        EXPECT_TRUE(shown.trimmed().endsWith(QString::fromUtf8(e.shown)))
+            << e.encoding << ": " << shown.toStdString();
+    }
+    EXPECT_EQ(cli.Run({"convert", utf8Text, "-o", "-", "--encoding", "latin1"}).status, 1);
 }
 
 // A program's text may hold control bytes; shown, they are written out, never sent to the

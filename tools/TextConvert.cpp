@@ -62,7 +62,7 @@ ReadResult ReadTextFile(const char* path, const ConvertSettings& settings, Progr
 
 ReadResult ReadText(QIODevice& device, const ConvertSettings& settings, ProgramRecord* records,
                     int& count, TextNotes* notes) {
-    TextSource source(device);
+    TextSource source(device, TextSource::kDefaultChunk, settings.encoding);
     count = ConvertLines(source, settings, records);
     if (notes) {
         notes->replacedLines = source.ReplacedLines();

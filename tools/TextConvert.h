@@ -2,14 +2,13 @@
 
 #include "data/ProgramRecord.h"
 #include "data/QsdFile.h"
+#include "tools/TextSource.h"
 
 #include <vector>
 
 class QIODevice;
 
 namespace textconv {
-
-class TextSource;
 
 // The conversion dialog's choices, as list indexes (-1 for none) and flags; each goes into
 // its byte or 16-bit field by taking the low bits, without a range check.
@@ -21,6 +20,8 @@ struct ConvertSettings {
     int delayIndex = -1; // 0-24 seconds, 25 still
     int dateFlag = 0;
     int colourIndex = -1;
+    // Not the dialog's: the command line may say how the text is encoded.
+    TextSource::Encoding encoding = TextSource::Encoding::Auto;
 };
 
 // A cleared record given the settings' attributes, their one colour in all 510 cells and

@@ -15,9 +15,12 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 } // namespace
 
-TextSource::TextSource(QIODevice& file, std::size_t chunkSize)
+TextSource::TextSource(QIODevice& file, std::size_t chunkSize, Encoding encoding)
     : m_file(file), m_start(file.pos()), m_chunkSize(std::max<std::size_t>(chunkSize, 4)),
-      m_chunk(std::make_unique_for_overwrite<char[]>(m_chunkSize)) {}
+      m_chunk(std::make_unique_for_overwrite<char[]>(m_chunkSize)),
+      m_reading(encoding == Encoding::Utf8  ? Reading::Utf8
+                : encoding == Encoding::Gbk ? Reading::Gbk
+                                            : Reading::Undecided) {}
 
 int TextSource::PeekSlow(std::size_t ahead) {
     while (m_pos + ahead >= m_bytes.size()) {
@@ -40,7 +43,7 @@ bool TextSource::ReadChunk() {
     std::string_view chunk(m_chunk.get(), last ? 0 : static_cast<std::size_t>(got));
     if (!m_started) {
         m_started = true;
-        if (chunk.starts_with(kBom)) {
+        if (chunk.starts_with(kBom) && m_reading != Reading::Gbk) {
             m_reading = Reading::Utf8;
             chunk.remove_prefix(kBom.size());
         }

@@ -25,8 +25,12 @@ namespace textconv {
 class TextSource {
 public:
     static constexpr std::size_t kDefaultChunk = 64 * 1024;
+    // How the bytes are taken: decided as above, or as the caller says (Gbk takes every
+    // byte as it is, a byte-order mark too).
+    enum class Encoding { Auto, Utf8, Gbk };
 
-    explicit TextSource(QIODevice& file, std::size_t chunkSize = kDefaultChunk);
+    explicit TextSource(QIODevice& file, std::size_t chunkSize = kDefaultChunk,
+                        Encoding encoding = Encoding::Auto);
 
     // The byte `ahead` places after the next one (0 or 1), or -1 past the end.
     int Peek(std::size_t ahead = 0) {
