@@ -1,6 +1,7 @@
 #include "cli/Inputs.h"
 
 #include "cli/Messages.h"
+#include "comm/protocol/ListFit.h"
 #include "data/ListFile.h"
 #include "data/ProgramSlots.h"
 #include "platform/MessageText.h"
@@ -104,7 +105,14 @@ int ReadList(const QString& operand, qsd::Header& header, ProgramSlots& programs
 int ReadListBytes(const QString& operand, QByteArray& bytes) {
     qsd::Header header{};
     ProgramSlots programs;
-    return ReadListFrom(operand, bytes, header, programs);
+    if (const int status = ReadListFrom(operand, bytes, header, programs))
+        return status;
+    // Published, it would be refused by every screen it reaches.
+    if (const ListFit fit = ListFitsScreen(header.screenNo, header.width); fit != ListFit::Fits)
+        return say::Failure(kExitInput, operand + QStringLiteral(": ") +
+                                            QString::fromStdString(ListFitMessage(
+                                                fit, header.screenNo, header.width)));
+    return kExitDone;
 }
 
 int ProgramText(const QString& operand, std::string& gbk) {

@@ -4,6 +4,7 @@
 #include "cli/Messages.h"
 #include "cli/Options.h"
 #include "cli/Outputs.h"
+#include "comm/protocol/ListFit.h"
 #include "data/ProgramSlots.h"
 #include "platform/MessageText.h"
 #include "res/Strings.h"
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr int kDefaultPitch = 4;
-// The widths a screen takes (docs/protocol.md).
-constexpr int kMaxWidth = 1024;
 // Pictures beyond this many pixels are refused before they are made (4 bytes a pixel).
 constexpr qint64 kMaxPixels = 64 * 1024 * 1024;
 
@@ -56,7 +55,7 @@ int RunPreview(const Invocation& run) {
     if (const int status = outputs::Check(run.Value("o"), run.operands[0], run.IsSet("force"),
                                           str::kSenderOutputIsInput))
         return status;
-    if (header.width < 1 || header.width > kMaxWidth)
+    if (ListFitsScreen(header.screenNo, header.width) == ListFit::BadWidth)
         return say::Failure(kExitInput, QString::asprintf(str::kSenderBadWidth, header.width));
     DotFont font;
     // "-": the font on standard input, read as a file.
