@@ -175,6 +175,7 @@ inline constexpr char kPixels[] = "像素";
 inline constexpr char kAddress[] = "地址";
 inline constexpr char kScreens[] = "屏";
 inline constexpr char kEncoding[] = "编码";
+inline constexpr char kDuration[] = "时间";
 
 inline constexpr char kSend[] = "发送整个节目表, 如 \"全部发送\": 开机节目、每个节目,\n"
                                 "然后屏的四个参数和复位; 按线路速度发送, 不等定时器";
@@ -208,6 +209,8 @@ inline constexpr char kModeOption[] =
 inline constexpr char kSpeedOption[] = "速度 0-9, 默认 0";
 inline constexpr char kDelayOption[] = "延时 0-24 秒, 或 still (静止), 默认 0";
 inline constexpr char kDateOption[] = "播放完后显示日期时间";
+inline constexpr char kForOption[] = "live, insert: 显示这么久 (如 90s、20m、2h、1h30m) 后撤下,\n"
+                                     "节目表接着播放; 用串口时命令等到那时撤下, Ctrl-C 则留在屏上";
 inline constexpr char kOutputOption[] = "convert: 节目文件, 默认是文本文件名换成 .qsd;\n"
                                         "preview: PNG 图片; \"-\" 是标准输出";
 inline constexpr char kStrictOption[] =
@@ -238,6 +241,9 @@ inline constexpr char kSenderArguments[] = "命令 %s 要 %d 个参数, 给了 %
 inline constexpr char kSenderBadValue[] = "选项 --%s 的值 \"%s\" 不对: %s。";
 inline constexpr char kSenderRange[] = "要 %d 到 %d 之间的整数";
 inline constexpr char kSenderDelayValues[] = "要 0 到 24 之间的整数, 或 still (静止)";
+inline constexpr char kSenderForValues[] =
+    "要一段时间, 如 90s、20m、2h 或 1h30m (秒、分、时), 最长 168h";
+inline constexpr char kSenderLiveUntil[] = "节目显示到 %s, 然后撤下 (Ctrl-C: 留在屏上)";
 inline constexpr char kSenderOneOf[] = "要 %s 之一";
 inline constexpr char kSenderWholeNumber[] = "要整数";
 inline constexpr char kSenderNoDevice[] = "找不到串口设备 %s。请检查设备是否接好、路径是否写对。";
@@ -317,6 +323,7 @@ inline constexpr char kFleetNotTaken[] = "服务器没有收下全部消息。";
 inline constexpr char kFleetBadField[] = "消息的 \"%s\" 不对: %s。";
 inline constexpr char kFleetNotJson[] = "消息不是 JSON 对象。";
 inline constexpr char kFleetNeedsText[] = "要一段文字";
+inline constexpr char kFleetUtcTime[] = "要 UTC 时间, 如 2027-01-20T08:20:00Z";
 inline constexpr char kFleetNameRule[] = "要 站点/屏名, 不含 + # 和控制字符";
 inline constexpr char kFleetBadTarget[] =
     "--to 的值 \"%s\" 不对: 要 站点/屏名、站点/+、+/屏名 或 +/+, 几个用逗号分开。";
@@ -363,6 +370,7 @@ inline constexpr char kAgentNeeds[] = "缺少选项 --%s。";
 inline constexpr char kAgentOperand[] = "多余的参数 \"%s\"。";
 inline constexpr char kAgentConnected[] = "%s: 已连接服务器 %s";
 inline constexpr char kAgentStateNotSaved[] = "写状态文件 [%s] 失败!";
+inline constexpr char kAgentMessageOver[] = "消息在 %s 已到期, 不再显示。";
 inline constexpr char kAgentRetry[] = "%s: %d 秒后重发节目表";
 inline constexpr char kAgentUnreachable[] = "%s: 连接服务器 %s 失败: %s (之后每分钟最多报告一次)";
 inline constexpr char kAgentStillUnreachable[] =
