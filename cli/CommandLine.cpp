@@ -23,7 +23,7 @@ const OptionEntry kOptions[] = {
     {{"font"}, "file"},          {{"q", "quiet"}, nullptr}, {{"h", "help"}, nullptr},
     {{"v", "version"}, nullptr}, {{"to"}, "targets"},       {{"to-file"}, "file"},
     {{"broker"}, "url"},         {{"credentials"}, "file"}, {{"ca-file"}, "file"},
-    {{"timeout"}, "seconds"},
+    {{"timeout"}, "seconds"},    {{"at"}, "time"},
 };
 
 struct CommandEntry {
@@ -45,6 +45,8 @@ const CommandEntry kCommands[] = {
     {"preview", 1, {"o", "program", "dot", "font"}},
     {"publish", 1, kBrokerOptions},
     {"status", 0, kBrokerOptions + QStringList{"json"}},
+    {"clock", 0, {"port", "screen", "to", "to-file", "at"}},
+    {"schedule", 2, {"at"}},
 };
 
 const CommandEntry* FindCommand(const QString& name) {

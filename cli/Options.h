@@ -4,6 +4,8 @@
 #include "comm/protocol/PortChoice.h"
 #include "tools/TextConvert.h"
 
+#include <QDateTime>
+
 #include <optional>
 
 // The values of the options, each read from `run`: `fallback` when the option is not given,
@@ -21,6 +23,10 @@ std::optional<int> Colour(const Invocation& run);
 std::optional<int> Mode(const Invocation& run, const char* const (&modes)[5]);
 // --port: without it, the port of the settings (CommPort), as the window starts with.
 std::optional<PortChoice> Port(const Invocation& run);
+
+// --at: a date and time that exist, "YYYY-MM-DD HH:MM:SS", as a wall clock reads them (no
+// zone).
+std::optional<QDateTime> At(const Invocation& run);
 
 // The width a new list has in the window, for commands that name none.
 inline constexpr int kDefaultWidthChars = 8;

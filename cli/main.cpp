@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
         {"send", RunSend},       {"live", RunLive},          {"insert", RunInsert},
         {"reset", RunReset},     {"convert", RunConvert},    {"show", RunShow},
         {"preview", RunPreview}, {"publish", RunOverBroker}, {"status", RunOverBroker},
+        {"clock", RunClock},     {"schedule", RunSchedule},
     };
     if (run->IsSet("broker"))
         return RunOverBroker(*run);

@@ -145,6 +145,11 @@ inline constexpr char kSenderHelp[] = R"(用法: barscreen-cli 命令 [选项] [
   show 文件.qsd          列出节目表
   preview 文件.qsd -o 图.png
                          把每个节目画成条屏上的样子, 一行一个节目
+  clock                  设置条屏的时钟 (节目显示的日期时间): 本机的当地时间,
+                         或 --at 给的时间
+  schedule check 时间表  检查时间表, 列出每个错误的文件和行 (有错误时退出状态 2)
+  schedule show 时间表   显示现在 (或 --at 的时间) 该放哪个节目表, 下一个是什么、
+                         什么时候开始
 
 文件或文字写成 "-" 时从标准输入读。选项可以写在参数前面, 也可以写在后面。
 
@@ -153,15 +158,15 @@ inline constexpr char kSenderHelp[] = R"(用法: barscreen-cli 命令 [选项] [
                          默认是设置里的 CommPort
   --from N               send: 从第 N 个节目开始 (如 "从当前位置发送", 不发开机节目)
   --keep-going           send: 节目发送失败时接着发送下面的节目, 报告每个失败
-  --to 目标[,目标...]    send: 发送到这些条屏; 目标是串口 (如 --port) 加可选的
+  --to 目标[,目标...]    send, clock: 发送到这些条屏; 目标是串口 (如 --port) 加可选的
                          "@屏号": COM1@5, /dev/ttyUSB0@3, tcp://主机:4001@0,
                          rfc2217://主机:3001; 没有屏号时用节目文件的屏号。
                          不同线路同时发送, 同一线路 (同一设备或主机:端口)
                          上的条屏一个接一个发送; 最后列出每个目标的结果
-  --to-file 文件         send: 目标表, 每行一个目标, 后面可以跟名称;
+  --to-file 文件         send, clock: 目标表, 每行一个目标, 后面可以跟名称;
                          "#" 开头的行是注释
   --json                 show: 输出 JSON; send --to: 结果表输出成 JSON
-  --screen N             屏号 0-63, 默认 0
+  --screen N             屏号 0-63, 默认 0; clock --to: 目标没有 "@屏号" 时用它
   --width 字数           屏宽 5-30 个字, 默认 8
   --colour 颜色          yellow green red mixed (黄色 绿色 红色 混色), 默认 yellow
   --mode 方式            left down up direct flash (左移 下移 上移 直接显示 闪烁), 默认 left
@@ -173,6 +178,9 @@ inline constexpr char kSenderHelp[] = R"(用法: barscreen-cli 命令 [选项] [
   --force                convert: 替换已有的文件
   --program N            preview: 只画第 N 个节目 (开机节目是 224)
   --dot 像素             preview: 点距 2-8 像素, 默认 4
+  --at "YYYY-MM-DD HH:MM:SS"
+                         clock: 设成这个时间, 不用本机时钟;
+                         schedule show: 按这个当地时间看
   --font 文件            preview: Unifont .hex 点阵字库
   -q, --quiet            不显示进度
   -h, --help             显示本帮助
@@ -181,11 +189,51 @@ inline constexpr char kSenderHelp[] = R"(用法: barscreen-cli 命令 [选项] [
 退出状态:
   0  完成
   1  命令行不对
-  2  文件或文字不能用: 读不了、不是有效的节目文件、写不了, 或文字不能发送
+  2  文件或文字不能用: 读不了、不是有效的节目文件、写不了, 或文字不能发送;
+     schedule: 时间表有错误
   3  不能打开串口
   4  条屏出错: 节目发送失败 (消息里有节目号), 或条屏没有接受参数、复位;
      send --to: 有目标没有收到整个节目表 (包括串口打不开)
 )";
+inline constexpr char kAtValues[] = "要 \"YYYY-MM-DD HH:MM:SS\" 格式的、存在的日期和时间";
+inline constexpr char kClockAtYears[] = "条屏的时钟只能设 2000 到 2099 年";
+inline constexpr char kClockHostYear[] =
+    "本机时钟的年份 %d 不在条屏能记的 2000 到 2099 年之间, 请用 --at 给出时间。";
+inline constexpr char kClockFailed[] = "设置条屏时钟失败";
+// The schedule file: "文件:行: 错误".
+inline constexpr char kScheduleTooShort[] =
+    "一行要有日子、时间段和节目表, 如 \"mon-fri 08:00-18:00 营业.qsd\"";
+inline constexpr char kScheduleBadDays[] =
+    "日子 \"%s\" 不对: 要 mon tue wed thu fri sat sun, 用 \"-\" 连成一段、用 \",\" 分开, 或 daily";
+inline constexpr char kScheduleBadWindow[] =
+    "时间段 \"%s\" 不对: 要 HH:MM-HH:MM, 时 0-23、分 0-59 (结束可以是 24:00)";
+inline constexpr char kScheduleEmptyWindow[] = "时间段 \"%s\" 开始和结束一样, 是空的";
+inline constexpr char kScheduleNoValue[] = "\"%s\" 后面缺少值";
+inline constexpr char kScheduleBadDate[] = "日期 \"%s\" 不对: 要存在的日期 YYYY-MM-DD";
+inline constexpr char kScheduleBadPriority[] = "优先级 \"%s\" 不对: 要 1 到 99 之间的整数";
+inline constexpr char kScheduleUnknownWord[] = "不认识 \"%s\": 节目表后面只能有 from、to、priority";
+inline constexpr char kScheduleDatesReversed[] = "结束日期 (to) 在开始日期 (from) 之前";
+inline constexpr char kScheduleBadDefault[] =
+    "默认节目表 \"%s\" 不对: 要写成 \"default = 平时.qsd\"";
+inline constexpr char kScheduleTwoDefaults[] = "第 %d 行已经给了默认节目表";
+inline constexpr char kScheduleUnknownList[] = "找不到节目表 \"%s\" (相对于时间表所在的文件夹)";
+inline constexpr char kScheduleOverlap[] = "和第 %d 行的时间重叠, 优先级都是 %d";
+inline constexpr char kScheduleEmpty[] = "时间表是空的: 没有条目, 也没有默认节目表";
+inline constexpr char kScheduleTooLarge[] = "文件太大: 时间表最多 %d MB";
+inline constexpr char kScheduleNotUtf8[] = "文件不是有效的 UTF-8";
+inline constexpr char kScheduleUnreadable[] = "读不了: %s";
+inline constexpr char kScheduleMistake[] = "%s:%d: %s";
+inline constexpr char kScheduleFileMistake[] = "%s: %s";
+inline constexpr char kScheduleFine[] = "%s: 没有错误 (%d 个条目%s)。\n";
+inline constexpr char kScheduleFineDefault[] = ", 有默认节目表";
+inline constexpr char kScheduleNoSuchAction[] = "schedule 后面要 check 或 show, 不是 \"%s\"。";
+inline constexpr char kScheduleAtOnlyShow[] = "--at 只用于 schedule show。";
+inline constexpr char kScheduleNow[] = "现在 %s: %s\n";
+inline constexpr char kScheduleNext[] = "然后 %s 起: %s\n";
+inline constexpr char kScheduleNeverChanges[] = "以后一直不变\n";
+inline constexpr char kScheduleEntryOf[] = "%s (第 %d 行)";
+inline constexpr char kScheduleDefaultOf[] = "%s (默认)";
+inline constexpr char kScheduleNothing[] = "没有节目表 (没有条目, 也没有默认)";
 inline constexpr char kSenderSeeHelp[] = "用 barscreen-cli --help 查看用法。";
 inline constexpr char kSenderNoCommand[] = "缺少命令。";
 inline constexpr char kSenderUnknownCommand[] = "没有命令 \"%s\"。";
@@ -208,7 +256,8 @@ inline constexpr char kSenderExists[] = "文件 [%s] 已存在, 没有替换它 
 inline constexpr char kSenderNoFont[] = "不能读点阵字库 %s (Debian 软件包 unifont)。";
 inline constexpr char kSenderBadWidth[] = "屏宽 %d 点, 条屏没有这样的宽度 (1-1024)。";
 inline constexpr char kSenderNothingToDraw[] = "节目表里没有节目。";
-inline constexpr char kSenderPictureTooLarge[] = "图片太大, 画不出来; 请用 --program 或更小的 --dot。";
+inline constexpr char kSenderPictureTooLarge[] =
+    "图片太大, 画不出来; 请用 --program 或更小的 --dot。";
 inline constexpr char kSenderWriteFailed[] = "写文件 [%s] 失败!";
 inline constexpr char kSenderSummary[] = "发送了 %d 个节目, %d 个失败。";
 // The progress on a terminal: the bar, programs sent of all, bytes on the line, time left.
