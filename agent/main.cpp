@@ -2,6 +2,7 @@
 // MQTT broker and saying how each went.
 #include "agent/Agent.h"
 #include "agent/AgentOptions.h"
+#include "agent/BrokerLog.h"
 #include "agent/Log.h"
 #include "comm/protocol/SerialControl.h"
 #include "comm/protocol/SerialSettingsStore.h"
@@ -10,6 +11,9 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <QTimer>
+
+#include <systemd/sd-daemon.h>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -25,6 +29,16 @@ int g_signalPipe[2] = {-1, -1};
 void OnSignal(int) {
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+}
+
+// Under systemd's watchdog (WatchdogSec=), the event loop says it still turns twice in each
+// period, so that an agent whose loop hangs is not heard from and is started again.
+void KeepWatchdogFed(QTimer& timer) {
+    std::uint64_t periodUs = 0;
+    if (sd_watchdog_enabled(0, &periodUs) <= 0)
+        return;
+    QObject::connect(&timer, &QTimer::timeout, [] { sd_notify(0, "WATCHDOG=1"); });
+    timer.start(static_cast<int>(periodUs / 2000));
 }
 
 } // namespace
@@ -52,20 +66,21 @@ int main(int argc, char** argv) {
     SerialControl control(LoadSerialSettings(), EnvironmentFor(options->port));
     MqttClient client(QStringLiteral("barscreen-agent/") + options->name.Text());
     Agent agent(*options, client, control);
-    // A broker that refuses the account will not take it on the next try either.
-    QObject::connect(&client, &MqttClient::Refused, &app, [&](const QString& reason) {
-        agentlog::Say(QString::asprintf(str::kFleetRefused,
-                                        qUtf8Printable(options->broker.address.Text()),
-                                        qUtf8Printable(reason)));
-        QCoreApplication::exit(3);
-    });
+    LogBrokerConnection(client, options->name.Text(), options->broker.address.Text());
     agent.Start();
     QString error;
     if (!client.Start(options->broker, error)) {
         agentlog::Say(error);
         return 3;
     }
+    QTimer watchdog;
+    KeepWatchdogFed(watchdog);
+    // Up before the broker answers: an agent waiting for its broker is running, not starting,
+    // and systemd must not give up on it while the broker is away.
+    sd_notify(0, "READY=1");
     const int result = app.exec();
+    watchdog.stop();
+    sd_notify(0, "STOPPING=1");
     agent.Stop(kGoodbyeMs);
     return result;
 }

@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     const char* paintedRow = "start-up to the first paint of the main window, 222 programs";
     row(shownRow, s[0], s[1], label, "at most 1.2 x baseline", s[0] <= 1.2 * s[1]);
     row(shownRow, s[0], s[2], empty, "at most 1.5 x baseline", s[0] <= 1.5 * s[2]);
-    row(paintedRow, p[0], p[1], label, "reported", true);
+    row(paintedRow, p[0], p[1], label, "at most 1.2 x baseline", p[0] <= 1.2 * p[1]);
     std::snprintf(m, sizeof m, "%.1f MiB", rss[0] / 1024.0);
     std::snprintf(b, sizeof b, "%.1f MiB (empty Qt dialog)", rss[2] / 1024.0);
     Row("peak memory, 222 programs loaded", m, b, "reported", true);

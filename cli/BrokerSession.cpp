@@ -39,21 +39,28 @@ int BrokerSession::Open(const Invocation& run) {
     bool connected = false;
     bool lost = false;
     QString refused;
-    const QObject listening; // the three below end with this call
+    QString untrusted;
+    const QObject listening; // the four below end with this call
     QObject::connect(&client, &MqttClient::Connected, &listening, [&] { connected = true; });
     QObject::connect(&client, &MqttClient::Refused, &listening,
                      [&](const QString& reason) { refused = reason; });
+    QObject::connect(&client, &MqttClient::Untrusted, &listening,
+                     [&](const QString& reason) { untrusted = reason; });
     QObject::connect(&client, &MqttClient::Lost, &listening, [&] { lost = true; });
     if (!client.Start(*settings, error))
         return say::Failure(kExitInput, error);
     const QString broker = settings->address.Text();
     // A script is told at the first failure (nothing listening, a certificate refused)
     // rather than after the tries an agent would go on with.
-    if (client.LastProblem().isEmpty())
-        WaitUntil([&] { return connected || lost || !refused.isEmpty(); }, kConnectSeconds);
+    WaitUntil([&] { return connected || lost || !refused.isEmpty() || !untrusted.isEmpty(); },
+              kConnectSeconds);
     if (!refused.isEmpty())
         return say::Failure(kExitPort, QString::asprintf(str::kFleetRefused, qUtf8Printable(broker),
                                                          qUtf8Printable(refused)));
+    if (!untrusted.isEmpty())
+        return say::Failure(kExitPort,
+                            QString::asprintf(str::kFleetUntrusted, qUtf8Printable(broker),
+                                              qUtf8Printable(untrusted)));
     if (!connected) {
         const QString problem = client.LastProblem();
         return say::Failure(

@@ -17,7 +17,9 @@ bool WaitOnClient(MqttClient& client, const std::function<bool()>& done, int sec
     QObject::connect(&client, &MqttClient::MessageArrived, &loop, check);
     QObject::connect(&client, &MqttClient::Connected, &loop, check);
     QObject::connect(&client, &MqttClient::Refused, &loop, check);
+    QObject::connect(&client, &MqttClient::Untrusted, &loop, check);
     QObject::connect(&client, &MqttClient::Lost, &loop, check);
+    QObject::connect(&client, &MqttClient::TakenOver, &loop, check);
     QObject::connect(&client, &MqttClient::AllAcknowledged, &loop, check);
     // What came before the connections above is handled before this first check.
     QMetaObject::invokeMethod(&loop, check, Qt::QueuedConnection);

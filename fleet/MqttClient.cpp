@@ -4,8 +4,15 @@
 #include "res/Strings.h"
 
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
+#include <QFile>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -21,6 +28,33 @@ void UseLibrary() {
 }
 
 constexpr int kKeepAliveSeconds = 30;
+// How long one pass of the network loop waits when nothing happens; a publish or a stop wakes
+// it at once, so this bounds only how soon a stop is seen during an attempt.
+constexpr int kLoopMs = 250;
+// How long a stop waits for the goodbye to reach the broker.
+constexpr auto kGoodbyeLimit = std::chrono::seconds(2);
+
+// Refusals that the same settings will meet again on every attempt. Any other (the broker
+// busy, unavailable) is tried again.
+bool RefusedForGood(int reason) {
+    switch (reason) {
+    case MQTT_RC_UNSUPPORTED_PROTOCOL_VERSION:
+    case MQTT_RC_CLIENTID_NOT_VALID:
+    case MQTT_RC_BAD_USERNAME_OR_PASSWORD:
+    case MQTT_RC_NOT_AUTHORIZED:
+    case MQTT_RC_BANNED:
+    case MQTT_RC_BAD_AUTHENTICATION_METHOD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The library's code, or the system's error it stands for, in words.
+QString ErrorText(int rc) {
+    return QString::fromLocal8Bit(rc == MOSQ_ERR_ERRNO ? std::strerror(errno)
+                                                       : mosquitto_strerror(rc));
+}
 
 } // namespace
 
@@ -28,13 +62,15 @@ MqttClient::MqttClient(const QString& clientId, QObject* parent) : QObject(paren
     UseLibrary();
     m_mosq = mosquitto_new(clientId.toUtf8().constData(), true, this);
     Q_ASSERT(m_mosq);
-    mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
-    mosquitto_connect_callback_set(m_mosq, &MqttClient::OnConnect);
-    mosquitto_disconnect_callback_set(m_mosq, &MqttClient::OnDisconnect);
+    // MQTT 5, so that the broker says why it lets the client go (another took its id).
+    mosquitto_int_option(m_mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    // Publishes come from the caller's thread while the loop runs on ours.
+    mosquitto_threaded_set(m_mosq, true);
+    mosquitto_connect_v5_callback_set(m_mosq, &MqttClient::OnConnect);
+    mosquitto_disconnect_v5_callback_set(m_mosq, &MqttClient::OnDisconnect);
     mosquitto_message_callback_set(m_mosq, &MqttClient::OnMessage);
     mosquitto_publish_callback_set(m_mosq, &MqttClient::OnPublish);
     mosquitto_log_callback_set(m_mosq, &MqttClient::OnLog);
-    mosquitto_reconnect_delay_set(m_mosq, kReconnectFirst, kReconnectCap, true);
 }
 
 MqttClient::~MqttClient() {
@@ -72,16 +108,13 @@ bool MqttClient::Start(const BrokerSettings& settings, QString& error) {
             return false;
         }
     }
-    // A broker that is not there yet is tried again by the network thread.
-    const int rc = mosquitto_connect_async(m_mosq, settings.address.host.toUtf8().constData(),
-                                           settings.address.port, kKeepAliveSeconds);
-    if (rc != MOSQ_ERR_SUCCESS)
-        NoteProblem(rc);
-    if (mosquitto_loop_start(m_mosq) != MOSQ_ERR_SUCCESS) {
+    try {
+        m_thread = std::thread(&MqttClient::Run, this, settings.address.host.toUtf8(),
+                               static_cast<int>(settings.address.port));
+    } catch (const std::system_error&) {
         error = Text(str::kFleetNoThread);
         return false;
     }
-    m_started = true;
     return true;
 }
 
@@ -98,11 +131,15 @@ bool MqttClient::Publish(const QString& topic, const QByteArray& payload, bool r
 }
 
 void MqttClient::Stop() {
-    if (!m_started)
+    if (!m_thread.joinable())
         return;
-    m_started = false;
+    {
+        const std::lock_guard lock(m_pauseMutex);
+        m_stopping = true;
+    }
+    m_pause.notify_all();
     mosquitto_disconnect(m_mosq);
-    mosquitto_loop_stop(m_mosq, false);
+    m_thread.join();
 }
 
 QString MqttClient::LastProblem() const {
@@ -110,17 +147,130 @@ QString MqttClient::LastProblem() const {
     return m_problem;
 }
 
-void MqttClient::OnConnect(mosquitto* mosq, void* self, int rc) {
+void MqttClient::Run(QByteArray host, int port) {
+    int delay = kReconnectFirst;
+    for (bool first = true; !m_stopping; first = false) {
+        const Ending ending = Attempt(host, port, first);
+        if (m_stopping)
+            return;
+        // A connection that was made starts the waits again from the first.
+        if (m_hadConnection)
+            delay = kReconnectFirst;
+        int wait = delay;
+        switch (ending) {
+        case Ending::Refused:
+            emit Refused(LastProblem());
+            return;
+        case Ending::Untrusted:
+            emit Untrusted(LastProblem());
+            return;
+        case Ending::TakenOver:
+            emit TakenOver();
+            wait = kTakenOverWait;
+            break;
+        case Ending::Failed:
+            emit Lost();
+            break;
+        }
+        if (!Pause(wait))
+            return;
+        delay = std::min(delay * 2, kReconnectCap);
+    }
+}
+
+MqttClient::Ending MqttClient::Attempt(const QByteArray& host, int port, bool first) {
+    m_refusal = 0;
+    m_takenOver = false;
+    m_hadConnection = false;
+    m_closedByBroker = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_attemptProblem.clear();
+    }
+    int rc = first ? mosquitto_connect_async(m_mosq, host.constData(), port, kKeepAliveSeconds)
+                   : mosquitto_reconnect_async(m_mosq);
+    std::chrono::steady_clock::time_point goodbyeBy{};
+    while (rc == MOSQ_ERR_SUCCESS) {
+        if (m_stopping) {
+            // Connected, the goodbye Stop queued goes out and the library closes the socket.
+            const auto now = std::chrono::steady_clock::now();
+            if (goodbyeBy == std::chrono::steady_clock::time_point{})
+                goodbyeBy = now + kGoodbyeLimit;
+            if (!m_connected || now > goodbyeBy)
+                break;
+        }
+        rc = mosquitto_loop(m_mosq, kLoopMs, 1);
+    }
+    const QString ended = ErrorText(rc); // now, while errno is the loop's
+    m_connected = false;
+    const std::lock_guard lock(m_mutex);
+    Ending ending = Ending::Failed;
+    if (m_refusal != 0 && RefusedForGood(m_refusal)) {
+        ending = Ending::Refused;
+    } else if (const QString certificate = m_hadConnection ? QString() : CertificateProblem();
+               !certificate.isEmpty()) {
+        // Looked at whatever the loop ended with: a handshake refused by the check of the
+        // name may end as a closed socket rather than as a TLS error.
+        m_attemptProblem = certificate;
+        ending = Ending::Untrusted;
+    } else if (m_takenOver || PushedOffTwice()) {
+        ending = Ending::TakenOver;
+    }
+    // What the callbacks heard says more than the code the loop ended with.
+    m_problem = m_attemptProblem.isEmpty() ? ended : m_attemptProblem;
+    return ending;
+}
+
+bool MqttClient::PushedOffTwice() {
+    if (!m_hadConnection || !m_closedByBroker)
+        return false;
+    // Debian's broker closes the connection of an id taken over without the reason MQTT 5
+    // gives for it. A broker that restarts does the same, but seldom twice in a minute: two
+    // such closes within a minute, each of a connection that was made, mark a fight.
+    const auto now = std::chrono::steady_clock::now();
+    const bool fight = m_closedByBrokerAt != std::chrono::steady_clock::time_point{} &&
+                       now - m_closedByBrokerAt < std::chrono::seconds(kTakenOverWait);
+    m_closedByBrokerAt = fight ? std::chrono::steady_clock::time_point{} : now;
+    return fight;
+}
+
+bool MqttClient::Pause(int seconds) {
+    std::unique_lock lock(m_pauseMutex);
+    return !m_pause.wait_for(lock, std::chrono::seconds(seconds),
+                             [this] { return m_stopping.load(); });
+}
+
+QString MqttClient::CertificateProblem() const {
+    const auto* ssl = static_cast<const SSL*>(mosquitto_ssl_get(m_mosq));
+    if (!ssl)
+        return {};
+    const long result = SSL_get_verify_result(ssl);
+    if (result == X509_V_OK)
+        return {};
+    // The library's own check of the name leaves OpenSSL no reason of its own: its log says.
+    if (result == X509_V_ERR_UNSPECIFIED && !m_attemptProblem.isEmpty())
+        return m_attemptProblem;
+    return QString::fromUtf8(X509_verify_cert_error_string(result));
+}
+
+void MqttClient::NoteProblem(const QString& problem) {
+    const std::lock_guard lock(m_mutex);
+    if (m_attemptProblem.isEmpty())
+        m_attemptProblem = problem;
+}
+
+void MqttClient::OnConnect(mosquitto* mosq, void* self, int rc, int, const mqtt5__property*) {
     auto* client = static_cast<MqttClient*>(self);
     if (rc != 0) {
-        const QString reason = QString::fromUtf8(mosquitto_connack_string(rc));
+        client->m_refusal = rc;
         {
             const std::lock_guard lock(client->m_mutex);
-            client->m_problem = reason;
+            client->m_attemptProblem = QString::fromUtf8(mosquitto_reason_string(rc));
         }
-        emit client->Refused(reason);
         return;
     }
+    client->m_connected = true;
+    client->m_hadConnection = true;
     QStringList topics;
     {
         const std::lock_guard lock(client->m_mutex);
@@ -131,17 +281,18 @@ void MqttClient::OnConnect(mosquitto* mosq, void* self, int rc) {
     emit client->Connected();
 }
 
-void MqttClient::NoteProblem(int rc) {
-    const std::lock_guard lock(m_mutex);
-    m_problem = QString::fromLocal8Bit(rc == MOSQ_ERR_ERRNO ? std::strerror(errno)
-                                                            : mosquitto_strerror(rc));
-}
-
-void MqttClient::OnDisconnect(mosquitto*, void* self, int rc) {
+void MqttClient::OnDisconnect(mosquitto*, void* self, int rc, const mqtt5__property*) {
     auto* client = static_cast<MqttClient*>(self);
-    if (rc != 0)
-        client->NoteProblem(rc);
-    emit client->Lost();
+    client->m_connected = false;
+    if (rc == MQTT_RC_SESSION_TAKEN_OVER)
+        client->m_takenOver = true;
+    if (rc == MOSQ_ERR_CONN_LOST)
+        client->m_closedByBroker = true;
+    // The broker's reason codes begin where the library's own codes end.
+    if (rc >= MQTT_RC_UNSPECIFIED)
+        client->NoteProblem(QString::fromUtf8(mosquitto_reason_string(rc)));
+    else if (rc != 0)
+        client->NoteProblem(ErrorText(rc));
 }
 
 void MqttClient::OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
@@ -157,14 +308,7 @@ void MqttClient::OnPublish(mosquitto*, void* self, int) {
 }
 
 void MqttClient::OnLog(mosquitto*, void* self, int level, const char* text) {
-    if ((level & (MOSQ_LOG_ERR | MOSQ_LOG_WARNING)) == 0)
-        return;
-    auto* client = static_cast<MqttClient*>(self);
-    {
-        const std::lock_guard lock(client->m_mutex);
-        client->m_problem = QString::fromUtf8(text);
-    }
-    // A certificate refused, say: the library says so only here.
-    if ((level & MOSQ_LOG_ERR) != 0)
-        emit client->Lost();
+    // A certificate refused, say: the library gives its reason only here.
+    if ((level & (MOSQ_LOG_ERR | MOSQ_LOG_WARNING)) != 0)
+        static_cast<MqttClient*>(self)->NoteProblem(QString::fromUtf8(text));
 }

@@ -233,7 +233,7 @@ inline constexpr char kScheduleNext[] = "然后 %s 起: %s\n";
 inline constexpr char kScheduleNeverChanges[] = "以后一直不变\n";
 inline constexpr char kScheduleEntryOf[] = "%s (第 %d 行)";
 inline constexpr char kScheduleDefaultOf[] = "%s (默认)";
-inline constexpr char kScheduleNothing[] = "没有节目表 (没有条目, 也没有默认)";
+inline constexpr char kScheduleNothing[] = "没有节目表 (没有到时的条目, 也没有默认)";
 inline constexpr char kSenderSeeHelp[] = "用 barscreen-cli --help 查看用法。";
 inline constexpr char kSenderNoCommand[] = "缺少命令。";
 inline constexpr char kSenderUnknownCommand[] = "没有命令 \"%s\"。";
@@ -300,6 +300,7 @@ inline constexpr char kFleetCaWithoutTls[] = "证书文件只用于 mqtts:// (TL
 inline constexpr char kFleetNoThread[] = "不能启动网络线程。";
 inline constexpr char kFleetRefused[] = "服务器 %s 拒绝连接: %s";
 inline constexpr char kFleetUnreachable[] = "连接服务器 %s 失败: %s";
+inline constexpr char kFleetUntrusted[] = "服务器 %s 的证书不可信: %s";
 inline constexpr char kFleetNoAnswer[] = "没有回答";
 inline constexpr char kFleetNotTaken[] = "服务器没有收下全部消息。";
 inline constexpr char kFleetBadField[] = "消息的 \"%s\" 不对: %s。";
@@ -365,5 +366,10 @@ inline constexpr char kAgentOperand[] = "多余的参数 \"%s\"。";
 inline constexpr char kAgentConnected[] = "%s: 已连接服务器 %s";
 inline constexpr char kAgentStateNotSaved[] = "写状态文件 [%s] 失败!";
 inline constexpr char kAgentRetry[] = "%s: %d 秒后重发节目表";
+inline constexpr char kAgentUnreachable[] = "%s: 连接服务器 %s 失败: %s (之后每分钟最多报告一次)";
+inline constexpr char kAgentStillUnreachable[] =
+    "%s: 连接服务器 %s 仍然失败 (上次报告后又失败 %d 次): %s";
+inline constexpr char kAgentTakenOver[] =
+    "%s: 另一个客户端用同一个客户端标识连上了服务器 %s, 把本代理程序挤掉了; %d 秒后再连接";
 
 } // namespace str

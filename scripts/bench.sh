@@ -45,6 +45,13 @@ OUT=docs/benchmarks.md
     cat bench/fleet.md
     "$BUILD/bench/bench_fleet"
     echo
+    cat bench/sim_window.md
+    echo
+    echo "| what | measured | baseline | goal | |"
+    echo "|---|---|---|---|---|"
+    xvfb-run -a -s "-screen 0 1280x800x24" "$BUILD/bench/bench_sim_window" \
+        "$BUILD/sim/barscreen-sim" "$BUILD/cli/barscreen-cli"
+    echo
     cat bench/notes.md
 } > "$OUT.tmp"
 mv "$OUT.tmp" "$OUT"

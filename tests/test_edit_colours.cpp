@@ -5,6 +5,7 @@
 #include "support/UserInput.h"
 
 #include <QImage>
+#include <QInputMethodEvent>
 
 #include <gtest/gtest.h>
 
@@ -150,4 +151,24 @@ TEST_F(EditColours, AColourClickShowsInTheBand) {
     input::Click(dlg->Control(1014)); // 绿色: the byte after the caret
     QApplication::processEvents();
     EXPECT_EQ(Drawn(Edit()).Colours(1), (std::vector<QRgb>{kGreen, kYellow}));
+}
+
+// While an input method composes, its text stands among the characters: the band waits, and
+// comes back under the text once it is taken in.
+TEST_F(EditColours, TheBandWaitsWhileAnInputMethodComposes) {
+    OpenShown();
+    Load({"AB"}, 0);
+    dlg->m_slots[0].FillColour(2);
+    dlg->ShowSelectedProgram();
+    Edit()->setCursorPosition(2);
+    QInputMethodEvent composing(QStringLiteral("zhong"), {});
+    QApplication::sendEvent(Edit(), &composing);
+    QApplication::processEvents();
+    EXPECT_TRUE(Drawn(Edit()).Colours(1).empty());
+    QInputMethodEvent taken;
+    taken.setCommitString(QStringLiteral("中"));
+    QApplication::sendEvent(Edit(), &taken);
+    QApplication::processEvents();
+    EXPECT_EQ(Edit()->text(), "AB中");
+    EXPECT_EQ(Drawn(Edit()).Colours(1), (std::vector<QRgb>{kRed, kRed, kRed}));
 }

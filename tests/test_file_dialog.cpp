@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -52,11 +53,18 @@ QLineEdit* NameEdit(QFileDialog* d) {
 QStringList Listed(QFileDialog* d) {
     auto* view = d->findChild<QListView*>(QStringLiteral("listView"));
     QStringList names;
-    for (int tries = 0; tries < 100 && names.isEmpty(); ++tries) {
+    // The model reads the folder on a thread of its own: wait for its rows by the clock, not by
+    // a count of passes, which a loaded machine runs through before the first row comes.
+    QTimer wake; // the wait below returns at least this often
+    wake.start(20);
+    const QDeadlineTimer deadline(10000);
+    while (names.isEmpty() && !deadline.hasExpired()) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
         const QModelIndex root = view->rootIndex();
         for (int r = 0; r < view->model()->rowCount(root); ++r)
             names << view->model()->index(r, 0, root).data().toString();
+        if (names.isEmpty())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     names.sort();
     return names;

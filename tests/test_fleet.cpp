@@ -1,5 +1,7 @@
 // The fleet end to end: a broker of the test's own, simulated screens on TCP, an agent beside
 // each, and barscreen-cli publishing to them.
+#include "agent/BrokerLog.h"
+#include "fleet/ClientWait.h"
 #include "fleet/ListDigest.h"
 #include "support/CliRun.h"
 #include "support/FleetRig.h"
@@ -9,11 +11,18 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -187,7 +196,7 @@ TEST_F(Fleet, OnlyAnAccountWithItsPasswordGetsIn) {
     ASSERT_TRUE(acl.open(QIODevice::ReadOnly));
     const Mosquitto::Account desk{"fleet", "desk-secret"};
     const Mosquitto::Account window{"shop1-window", "window-secret"};
-    Mosquitto broker({{desk, window}, acl.readAll().toStdString(), false});
+    Mosquitto broker({{desk, window}, acl.readAll().toStdString(), false, {}});
     ASSERT_TRUE(broker.Running());
     const QString deskFile = broker.CredentialsFile(desk);
 
@@ -233,11 +242,11 @@ TEST_F(Fleet, OnlyAnAccountWithItsPasswordGetsIn) {
         AgentArguments(broker.Address(), "shop2/door", screen.Address(),
                        {"--credentials", broker.CredentialsFile({"shop2-door", "guess"})}));
     EXPECT_EQ(refused.WaitForExit(kWait), 3);
-    EXPECT_TRUE(refused.Log().contains("拒绝连接")) << refused.Log().toStdString();
+    EXPECT_EQ(refused.Log().count("拒绝连接"), 1) << refused.Log().toStdString();
 }
 
 TEST_F(Fleet, ListsGoOverTlsToABrokerTheAuthorityVouchesFor) {
-    Mosquitto broker({{}, {}, true});
+    Mosquitto broker({{}, {}, true, {}});
     ASSERT_TRUE(broker.Running());
     SimScreen screen(FreeLoopbackPort());
     AgentProcess agent(AgentArguments(broker.TlsAddress(), "shop3/till", screen.Address(),
@@ -254,6 +263,172 @@ TEST_F(Fleet, ListsGoOverTlsToABrokerTheAuthorityVouchesFor) {
     EXPECT_EQ(stranger.status, 3);
     const CliResult plain = cli.Run(Cli(broker.TlsAddress(), {"status"}));
     EXPECT_EQ(plain.status, 3);
+}
+
+TEST_F(Fleet, AnAgentStartedBeforeTheBrokerConnectsWhenItComesUp) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    broker.Stop();
+    const QString name = "shop4/hall";
+    AgentProcess agent(AgentArguments(broker.Address(), name, "tcp://127.0.0.1:1"));
+    // Attempts at 0 s, 1 s and 3 s fail; only the first is said.
+    QThread::sleep(4);
+    ASSERT_TRUE(broker.Start()) << broker.Log();
+    StatusWatcher watcher(broker.Address());
+    EXPECT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {name}); },
+                                  2 * MqttClient::kReconnectCap))
+        << agent.Log().toStdString();
+    const QString log = agent.Log();
+    EXPECT_EQ(log.count("失败"), 1) << log.toStdString();
+    EXPECT_TRUE(log.contains("Connection refused")) << log.toStdString();
+    EXPECT_TRUE(log.contains("已连接服务器")) << log.toStdString();
+
+    // Once connected, a broker that restarts is tried again from the first wait (1 s), not
+    // from where the waits before the connection had got to (8 s).
+    broker.Stop();
+    ASSERT_TRUE(broker.Start()) << broker.Log();
+    EXPECT_TRUE(watcher.WaitUntil([&] { return agent.Log().count("已连接服务器") == 2; }, 6))
+        << agent.Log().toStdString();
+}
+
+TEST(FailureLog, SaysTheFirstFailureThenOnceAMinute) {
+    FailureLog log;
+    int unsaid = -1;
+    const struct {
+        qint64 atMs;
+        FailureLog::Say say;
+    } failures[] = {
+        {0, FailureLog::Say::First},       {1000, FailureLog::Say::Nothing},
+        {30000, FailureLog::Say::Nothing}, {60000, FailureLog::Say::Again},
+        {61000, FailureLog::Say::Nothing}, {119999, FailureLog::Say::Nothing},
+    };
+    for (const auto& f : failures)
+        EXPECT_EQ(log.Failed(f.atMs, unsaid), f.say) << f.atMs;
+    EXPECT_EQ(log.Failed(120000, unsaid), FailureLog::Say::Again);
+    EXPECT_EQ(unsaid, 2);
+    // Connected in between: the next failure is news again.
+    log.Connected();
+    EXPECT_EQ(log.Failed(121000, unsaid), FailureLog::Say::First);
+}
+
+TEST_F(Fleet, AnAgentWhoseBrokerCertificateIsRefusedExitsSayingWhy) {
+    Mosquitto broker({{}, {}, true, {}});
+    ASSERT_TRUE(broker.Running());
+    const QString port = QString::fromStdString(broker.TlsAddress()).section(':', -1);
+    const struct {
+        const char* what;
+        std::string address;
+        QString caFile;
+    } cases[] = {
+        {"another authority", broker.TlsAddress(), broker.OtherCaFile()},
+        {"another name", "mqtts://localhost:" + port.toStdString(), broker.CaFile()},
+    };
+    for (const auto& c : cases) {
+        AgentProcess agent(
+            AgentArguments(c.address, "shop3/till", "tcp://127.0.0.1:1", {"--ca-file", c.caFile}));
+        EXPECT_EQ(agent.WaitForExit(kWait), 3) << c.what << agent.Log().toStdString();
+        EXPECT_EQ(agent.Log().count("证书不可信"), 1) << c.what << agent.Log().toStdString();
+    }
+}
+
+TEST_F(Fleet, AnAgentPushedOffByItsOwnClientIdBacksOff) {
+    const QString name = "shop1/window";
+    const QString id = "barscreen-agent/" + name;
+    const auto pushesOff = [&](Mosquitto& broker, const QString& agentAccount,
+                               const QString& otherAccount) {
+        SimScreen screen(FreeLoopbackPort());
+        QStringList more;
+        if (!agentAccount.isEmpty())
+            more = QStringList{"--credentials", agentAccount};
+        AgentProcess agent(AgentArguments(broker.Address(), name, screen.Address(), more));
+        {
+            StatusWatcher watcher(broker.Address(), otherAccount);
+            EXPECT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {name}); }, kWait));
+        }
+        // Another client with the agent's id, which comes back whenever it is pushed off.
+        MqttClient other(id);
+        int pushedOff = 0;
+        QObject::connect(&other, &MqttClient::TakenOver, &other, [&] { ++pushedOff; });
+        QObject::connect(&other, &MqttClient::Lost, &other, [&] { ++pushedOff; });
+        QString error;
+        const std::optional<BrokerSettings> settings =
+            MakeBrokerSettings(QString::fromStdString(broker.Address()), otherAccount, {}, error);
+        EXPECT_TRUE(settings && other.Start(*settings, error)) << error.toStdString();
+        bool connected = false;
+        QObject::connect(&other, &MqttClient::Connected, &other, [&] { connected = true; });
+        EXPECT_TRUE(WaitOnClient(
+            other, [&] { return connected; }, kWait));
+        // Pushed off without a word, the agent cannot tell the broker from a rival until its
+        // next connection is closed too: it takes the id back once, then leaves it.
+        const auto never = [] { return false; };
+        WaitOnClient(other, never, 10);
+        other.Stop();
+        EXPECT_LE(pushedOff, 1) << agent.Log().toStdString();
+        return agent.Log().contains("挤掉");
+    };
+    {
+        Mosquitto broker;
+        ASSERT_TRUE(broker.Running());
+        EXPECT_TRUE(pushesOff(broker, {}, {}));
+    }
+    // With the broker naming each client by its account, another account cannot take the id.
+    QFile acl(BARSCREEN_SAMPLE_ACL);
+    ASSERT_TRUE(acl.open(QIODevice::ReadOnly));
+    const Mosquitto::Account desk{"fleet", "desk-secret"};
+    const Mosquitto::Account window{"shop1-window", "window-secret"};
+    Mosquitto broker(
+        {{desk, window}, acl.readAll().toStdString(), false, "use_username_as_clientid true\n"});
+    ASSERT_TRUE(broker.Running());
+    EXPECT_FALSE(pushesOff(broker, broker.CredentialsFile(window), broker.CredentialsFile(desk)));
+}
+
+// What a service manager hears from the agent on its notification socket, as systemd sets
+// it up for Type=notify with WatchdogSec=.
+class NotifySocket {
+public:
+    explicit NotifySocket(const QString& path) : m_path(path.toUtf8()) {
+        m_fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, m_path.constData(), sizeof(address.sun_path) - 1);
+        EXPECT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    }
+    ~NotifySocket() { ::close(m_fd); }
+    // The next message within `ms`, or nothing.
+    QByteArray Next(int ms) {
+        pollfd waiting{m_fd, POLLIN, 0};
+        if (::poll(&waiting, 1, ms) != 1)
+            return {};
+        char buffer[512];
+        const ssize_t n = ::recv(m_fd, buffer, sizeof(buffer), 0);
+        return n > 0 ? QByteArray(buffer, n) : QByteArray();
+    }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+};
+
+TEST_F(Fleet, AnAgentTellsSystemdItIsUpAndItsLoopTurns) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    NotifySocket manager(dir.filePath("notify"));
+    QProcessEnvironment environment;
+    environment.insert("NOTIFY_SOCKET", dir.filePath("notify"));
+    environment.insert("WATCHDOG_USEC", "400000");
+    AgentProcess agent(AgentArguments(broker.Address(), "shop5/gate", "tcp://127.0.0.1:1"),
+                       environment);
+    EXPECT_EQ(manager.Next(kWait * 1000), "READY=1");
+    // Twice a period: a second brings four or five.
+    int fed = 0;
+    for (int i = 0; i < 4; ++i)
+        fed += manager.Next(1000) == "WATCHDOG=1" ? 1 : 0;
+    EXPECT_EQ(fed, 4);
+    agent.Stop();
+    QByteArray last;
+    for (QByteArray message = manager.Next(1000); !message.isEmpty(); message = manager.Next(1000))
+        last = message;
+    EXPECT_EQ(last, "STOPPING=1");
 }
 
 TEST(FleetCommandLines, WrongOnesAreRefusedInPlainWords) {

@@ -49,11 +49,14 @@ int SimScreen::Applied(const char* command) const {
     return count;
 }
 
-AgentProcess::AgentProcess(QStringList arguments) : m_arguments(std::move(arguments)) {
+AgentProcess::AgentProcess(QStringList arguments, const QProcessEnvironment& environment)
+    : m_arguments(std::move(arguments)) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : env.keys())
-        if (name.startsWith("BARSCREEN_COM") || name == "STATE_DIRECTORY")
+        if (name.startsWith("BARSCREEN_COM") || name == "STATE_DIRECTORY" ||
+            name.startsWith("NOTIFY_") || name.startsWith("WATCHDOG_"))
             env.remove(name);
+    env.insert(environment);
     env.insert("HOME", m_home.path());
     env.insert("XDG_CONFIG_HOME", m_home.filePath("config"));
     env.insert("XDG_STATE_HOME", m_home.filePath("state"));

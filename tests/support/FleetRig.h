@@ -41,10 +41,11 @@ private:
     QProcess m_process;
 };
 
-// barscreen-agent with a state folder and a settings folder of its own.
+// barscreen-agent with a state folder and a settings folder of its own, and `environment`
+// added to the test's.
 class AgentProcess {
 public:
-    explicit AgentProcess(QStringList arguments);
+    explicit AgentProcess(QStringList arguments, const QProcessEnvironment& environment = {});
     ~AgentProcess();
     AgentProcess(const AgentProcess&) = delete;
     AgentProcess& operator=(const AgentProcess&) = delete;

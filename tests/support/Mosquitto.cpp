@@ -134,11 +134,11 @@ bool Mosquitto::WriteConfiguration() {
                       "/\n" + "log_dest stderr\nlog_type all\n" + "listener " +
                       QByteArray::number(m_port) + " 127.0.0.1\n";
     const auto shared = [&] {
-        QByteArray settings;
+        QByteArray settings = QByteArray::fromStdString(m_options.settings);
         if (m_options.accounts.empty())
-            return QByteArray("allow_anonymous true\n");
-        settings = "allow_anonymous false\npassword_file " +
-                   QFile::encodeName(m_dir.filePath("passwords")) + "\n";
+            return settings + "allow_anonymous true\n";
+        settings += "allow_anonymous false\npassword_file " +
+                    QFile::encodeName(m_dir.filePath("passwords")) + "\n";
         if (!m_options.acl.empty())
             settings += "acl_file " + QFile::encodeName(m_dir.filePath("acl")) + "\n";
         return settings;

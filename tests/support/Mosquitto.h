@@ -20,6 +20,7 @@ public:
         std::vector<Account> accounts; // none: anyone may connect
         std::string acl;               // the ACL file's text; empty: no ACL
         bool tls = false;              // a second listener with certificates made for it
+        std::string settings;          // more lines for each listener, as mosquitto.conf has them
     };
 
     explicit Mosquitto(const Options& options);
