@@ -1,16 +1,19 @@
 # Fails when a file includes from a folder other than its own and those below it, when a file
-# lies in no layer's folder, when a file includes by a path with ../, or when a file of a layer without widgets includes a widget
-# header. The compiler already refuses a widget header in a source file of a library that
-# does not link Qt Widgets; this also covers headers, <QtWidgets/...> paths and includes of
-# app/ that would compile but turn the layers round.
+# lies in no layer's folder, when a file includes by a path with ../, when a file of a layer
+# without widgets includes a widget header, or when a target links the library of a folder
+# it may not include from (or an umbrella, bs_core or bs_gui, which are for tests and
+# benchmarks). The compiler already refuses a widget header in a source file of a library
+# that does not link Qt Widgets; this also covers headers, <QtWidgets/...> paths and includes
+# of app/ that would compile but turn the layers round.
 #
-#   cmake -DROOT=<source dir> -DWIDGET_HEADERS=<Qt's QtWidgets include dir> -P CheckLayers.cmake
+#   cmake -DROOT=<source dir> -DWIDGET_HEADERS=<Qt's QtWidgets include dir>
+#         -DTARGETS=<file: a line a target, "name|folder|link,link,..."> -P CheckLayers.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
-# Each folder and the folders it may include from; "widgets" allows widget
-# headers. A header belongs to the deepest folder of this list that holds it, so a folder
-# named here does not open the folders below it that are layers of their own.
+# Each folder and the folders it may include from and link; "widgets" allows widget headers.
+# A header belongs to the deepest folder of this list that holds it, so a folder named here
+# does not open the folders below it that are layers of their own.
 set(comm_all "comm/sending comm/protocol comm/lines comm/control")
 set(layers
     "res|res"
@@ -108,6 +111,46 @@ foreach(layer IN LISTS layers)
                 endif()
             endif()
         endforeach()
+    endforeach()
+endforeach()
+
+# The targets: a folder's target links only libraries of the folders it may include from.
+file(STRINGS "${TARGETS}" targets)
+foreach(entry IN LISTS targets)
+    string(REGEX MATCH "^[^|]+[|][^|]+" named "${entry}")
+    string(REPLACE "|" ";" named "${named}")
+    list(GET named 0 name)
+    list(GET named 1 folder)
+    set(folder_of_${name} "${folder}")
+endforeach()
+foreach(layer IN LISTS layers)
+    string(REPLACE "|" ";" parts "${layer}")
+    list(GET parts 0 folder)
+    list(GET parts 1 allowed)
+    string(REPLACE " " ";" allowed_of_${folder} "${allowed}")
+endforeach()
+foreach(entry IN LISTS targets)
+    string(REGEX MATCH "^([^|]+)[|]([^|]+)[|](.*)$" matched "${entry}")
+    set(name "${CMAKE_MATCH_1}")
+    set(folder "${CMAKE_MATCH_2}")
+    string(REPLACE "," ";" links "${CMAKE_MATCH_3}")
+    owner_of("${folder}/-" layer)
+    if(layer STREQUAL "")
+        continue() # the tests, the benchmarks, the sample's tool, the umbrellas
+    endif()
+    foreach(link IN LISTS links)
+        if(NOT DEFINED folder_of_${link})
+            continue() # a library from outside the project
+        endif()
+        if(folder_of_${link} STREQUAL ".")
+            list(APPEND failures
+                 "${name} (${folder}) links the umbrella ${link}: link the folders' libraries")
+            continue()
+        endif()
+        owner_of("${folder_of_${link}}/-" link_layer)
+        if(NOT link_layer IN_LIST allowed_of_${layer})
+            list(APPEND failures "${name} (${folder}) may not link ${link} (${folder_of_${link}})")
+        endif()
     endforeach()
 endforeach()
 

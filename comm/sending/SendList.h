@@ -13,7 +13,7 @@ class ProgramSlots;
 struct SendReport {
     enum Result {
         Done,          // the run reached the end of the list and the screen was reset
-        NoProgram,     // the run was to start at a position that is no line: nothing was done
+        NoProgram,     // the run was to start at a position that is no row: nothing was done
         PortFailed,    // a port would not open: at the start, or for the parameters or the reset
         ProgramFailed, // a program failed and the run stopped there, the port closed
         FinishFailed,  // the screen did not take its parameters or the reset
