@@ -57,7 +57,7 @@ int RunSchedule(const Invocation& run) {
         const std::optional<QDateTime> wall = options::At(run);
         if (!wall)
             return kExitUsage;
-        at = QDateTime(wall->date(), wall->time(), zone);
+        at = schedule::AtWallTime(wall->date(), wall->time(), zone);
     }
     const std::optional<schedule::Schedule> schedule = Checked(path);
     if (!schedule)

@@ -237,6 +237,15 @@ TEST(Schedule, WhatIsDueAndWhenItChanges) {
         EXPECT_EQ(o.next, c.next) << c.what << ": " << o.next.list.toStdString();
     }
 
+    // A wall time as a person gives it: the hour skipped in spring is an hour later, the hour
+    // repeated in autumn its first time.
+    EXPECT_EQ(Wall(schedule::AtWallTime(QDate(2027, 3, 28), QTime(2, 30), kBerlin)),
+              "2027-03-28 03:30 +02:00");
+    EXPECT_EQ(Wall(schedule::AtWallTime(QDate(2027, 10, 31), QTime(2, 30), kBerlin)),
+              "2027-10-31 02:30 +02:00");
+    EXPECT_EQ(Wall(schedule::AtWallTime(QDate(2027, 1, 4), QTime(8, 0), kBerlin)),
+              "2027-01-04 08:00 +01:00");
+
     // A schedule of a default alone never changes; one with nothing at all has nothing due.
     EXPECT_FALSE(schedule::Look(Parsed("default = a.qsd"), Berlin("2027-01-04 08:00"), kBerlin)
                      .nextAt.isValid());

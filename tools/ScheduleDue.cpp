@@ -45,6 +45,14 @@ Due DueAtWallTime(const Schedule& schedule, const QDate& date, int minute) {
     return {schedule.defaultList, 0};
 }
 
+QDateTime AtWallTime(const QDate& date, const QTime& time, const QTimeZone& zone) {
+    const QDateTime wall(date, time, Qt::UTC);
+    std::vector<QDateTime> moments = MomentsOf(wall, zone);
+    if (!moments.empty())
+        return *std::min_element(moments.begin(), moments.end());
+    return wall.addSecs(-zone.offsetFromUtc(wall.addSecs(-12 * 3600))).toTimeZone(zone);
+}
+
 Outlook Look(const Schedule& schedule, const QDateTime& at, const QTimeZone& zone) {
     Outlook outlook;
     outlook.now = DueAt(schedule, at, zone);

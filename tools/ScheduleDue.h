@@ -20,6 +20,10 @@ struct Due {
 // default.
 Due DueAtWallTime(const Schedule& schedule, const QDate& date, int minute);
 
+// The first moment `zone`'s wall clock reads `date` `time`; a wall time in an hour the clock
+// skips is taken as that long after the change (02:30 of a spring night is 03:30).
+QDateTime AtWallTime(const QDate& date, const QTime& time, const QTimeZone& zone);
+
 struct Outlook {
     Due now;
     QDateTime nextAt; // when what is due next changes; invalid: it never does
