@@ -220,6 +220,7 @@ inline constexpr char kScheduleUnknownList[] = "找不到节目表 \"%s\" (相�
 inline constexpr char kScheduleOverlap[] = "和第 %d 行的时间重叠, 优先级都是 %d";
 inline constexpr char kScheduleEmpty[] = "时间表是空的: 没有条目, 也没有默认节目表";
 inline constexpr char kScheduleTooLarge[] = "文件太大: 时间表最多 %d MB";
+inline constexpr char kScheduleTooMany[] = "条目太多: 时间表最多 %d 个条目";
 inline constexpr char kScheduleNotUtf8[] = "文件不是有效的 UTF-8";
 inline constexpr char kScheduleUnreadable[] = "读不了: %s";
 inline constexpr char kScheduleMistake[] = "%s:%d: %s";

@@ -154,6 +154,16 @@ TEST(Schedule, AFileIsCheckedForListsOverlapsAndItsSize) {
     EXPECT_EQ(check.mistakes[0].line, 0);
     EXPECT_TRUE(check.mistakes[0].what.startsWith(QString::fromUtf8("文件太大")));
     EXPECT_FALSE(schedule::ReadFile(folder.filePath("none.txt")).mistakes.empty());
+
+    // More entries than any site needs are refused at the first too many, before the pairs
+    // of them are checked.
+    QByteArray many;
+    for (std::size_t k = 0; k <= schedule::kMaxEntries; ++k)
+        many += "mon 08:00-09:00 营业.qsd from 2027-01-01 to 2027-01-01\n";
+    WriteFile(path, many);
+    const schedule::FileCheck tooMany = schedule::ReadFile(path);
+    ASSERT_EQ(tooMany.mistakes.size(), 1u);
+    EXPECT_EQ(tooMany.mistakes[0].line, int(schedule::kMaxEntries) + 1);
 }
 
 TEST(Schedule, WhatIsDueAndWhenItChanges) {

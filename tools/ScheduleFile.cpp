@@ -78,6 +78,11 @@ FileCheck ReadFile(const QString& path) {
     if (s.entries.empty() && s.defaultList.isEmpty() && check.mistakes.empty())
         check.mistakes.push_back({0, QString::fromUtf8(str::kScheduleEmpty)});
 
+    if (s.entries.size() > kMaxEntries) {
+        check.mistakes.push_back({s.entries[kMaxEntries].line,
+                                  QString::asprintf(str::kScheduleTooMany, int(kMaxEntries))});
+        return check;
+    }
     const QDir folder = QFileInfo(path).absoluteDir();
     const auto unknown = [&](const QString& list) {
         return !QFileInfo(folder.filePath(list)).isFile();

@@ -8,6 +8,10 @@ namespace schedule {
 // More than a schedule of any site needs; a larger file is refused unread.
 inline constexpr qint64 kMaxFileBytes = 1 << 20;
 
+// Entries a schedule may hold: far more than a site's week needs, few enough that every pair
+// is checked for an overlap at once.
+inline constexpr std::size_t kMaxEntries = 1000;
+
 struct FileCheck {
     Schedule schedule;
     std::vector<Mistake> mistakes; // in the order of the lines; empty: the schedule can be used
@@ -15,7 +19,8 @@ struct FileCheck {
 
 // Reads `path` (at most kMaxFileBytes, UTF-8) and finds every mistake: of the form, a list
 // that is not a file (a list's name is relative to the schedule's folder), two entries of
-// one priority due at the same time, a file with neither entry nor default.
+// one priority due at the same time, a file with neither entry nor default, more than
+// kMaxEntries entries.
 FileCheck ReadFile(const QString& path);
 
 // The line of an entry of `schedule` that is due at the same time as `entry`, at its
