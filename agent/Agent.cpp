@@ -3,19 +3,22 @@
 #include "agent/Discovery.h"
 #include "agent/Log.h"
 #include "comm/control/ScreenControl.h"
+#include "comm/protocol/ListFit.h"
 #include "comm/sending/SendList.h"
 #include "data/ListFile.h"
 #include "data/ProgramSlots.h"
 #include "data/ScreenWidth.h"
+#include "fleet/BrokerClient.h"
 #include "fleet/ListDigest.h"
-#include "fleet/MqttClient.h"
 #include "fleet/ScreenMessage.h"
 #include "platform/AnsweringPrompt.h"
+#include "platform/Gbk.h"
 #include "platform/MessageText.h"
 #include "res/Strings.h"
 #include "tools/ProgramText.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
 
@@ -26,17 +29,31 @@ namespace {
 // The screen's topics the agent takes commands from.
 constexpr const char* kCommands[] = {"list", "live", "insert", "reset"};
 
+bool IsReset(const QString& command) {
+    return command == QLatin1String("reset");
+}
+
 } // namespace
 
-Agent::Agent(const AgentOptions& options, MqttClient& client, IScreenControl& control)
+Agent::Agent(const AgentOptions& options, IBrokerClient& client, IScreenControl& control)
     : m_options(options), m_client(client), m_control(control),
       m_store(options.stateFolder, options.name.Text()) {
+    m_store.RemoveLeftovers();
+    if (const std::optional<HeldList> held = m_store.Load()) {
+        m_held = *held;
+    } else {
+        agentlog::Say(WithPath(str::kAgentStateNotAFile, QFile::encodeName(m_store.Path())));
+        m_held.unknown = true;
+    }
     m_status.online = true;
-    m_status.digest = m_store.Load();
+    m_status.digest = m_held.unknown ? QString() : m_held.digest;
+    m_status.stamp = m_held.stamp;
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &Agent::ApplyList);
-    connect(&m_client, &MqttClient::Connected, this, &Agent::OnConnected);
-    connect(&m_client, &MqttClient::MessageArrived, this, &Agent::OnMessage);
+    m_play.setSingleShot(true);
+    connect(&m_play, &QTimer::timeout, this, [this] { PlayWaiting(false); });
+    connect(&m_client, &IBrokerClient::Connected, this, &Agent::OnConnected);
+    connect(&m_client, &IBrokerClient::MessageArrived, this, &Agent::OnMessage);
 }
 
 void Agent::Start() {
@@ -51,7 +68,7 @@ void Agent::Stop(int limitMs) {
     PublishStatus();
     if (m_client.Unacknowledged() > 0) {
         QEventLoop wait;
-        connect(&m_client, &MqttClient::AllAcknowledged, &wait, &QEventLoop::quit);
+        connect(&m_client, &IBrokerClient::AllAcknowledged, &wait, &QEventLoop::quit);
         QTimer::singleShot(limitMs, &wait, &QEventLoop::quit);
         wait.exec();
     }
@@ -68,57 +85,114 @@ void Agent::OnConnected() {
 }
 
 void Agent::OnMessage(const QString& topic, const QByteArray& payload, bool retained) {
-    const QString command = topic.section('/', 3);
-    if (command == QLatin1String("list")) {
-        if (payload.isEmpty())
-            return; // a retained list cleared: the screen keeps what it has
-        m_pendingList = payload;
-        m_retrySeconds = kRetryFirst;
-        m_retry.start(0);
+    QString command;
+    const std::optional<ScreenName> screen = ScreenOfTopic(topic, command);
+    if (!screen || *screen != m_options.name)
         return;
-    }
+    if (command == QLatin1String("list"))
+        return TakeList(payload);
     // A message kept by the broker is old news on a reconnect: only what comes now is played.
-    if (!retained)
-        PlayNow(command, payload);
+    if (!retained &&
+        std::find(std::begin(kCommands), std::end(kCommands), command) != std::end(kCommands))
+        Queue(command, payload);
+}
+
+void Agent::TakeList(const QByteArray& payload) {
+    if (payload.isEmpty())
+        return; // a retained list cleared: the screen keeps what it has
+    const std::optional<ListMessage> list = ReadListMessage(payload);
+    if (!list)
+        return Refuse(Text(str::kAgentBadStamp));
+    m_pendingList = *list;
+    m_retrySeconds = kRetryFirst;
+    // A list that comes during a send waits for its end.
+    if (!m_sending)
+        m_retry.start(0);
 }
 
 void Agent::ApplyList() {
-    if (!m_pendingList)
+    if (!m_pendingList || m_sending)
         return;
-    const QByteArray bytes = *m_pendingList;
-    const QString digest = ListDigest(bytes);
-    if (digest == m_status.digest) {
+    const ListMessage list = *m_pendingList;
+    if (list.stamp.IsOlderThan(m_held.stamp)) {
         m_pendingList.reset();
+        return Refuse(QString::asprintf(
+            str::kAgentOlderList, qUtf8Printable(list.stamp.published.toString(Qt::ISODateWithMs)),
+            qUtf8Printable(m_held.stamp.published.toString(Qt::ISODateWithMs))));
+    }
+    const QString digest = ListDigest(list.qsd);
+    if (!m_held.unknown && digest == m_held.digest) {
+        m_pendingList.reset();
+        if (list.stamp.IsSet() && list.stamp != m_held.stamp) {
+            HeldList held = m_held;
+            held.stamp = list.stamp;
+            Hold(held);
+            PublishStatus();
+        }
         return;
     }
     qsd::Header header{};
     ProgramSlots programs;
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(list.qsd);
     buffer.open(QIODevice::ReadOnly);
     if (qsd::ReadList(buffer, header, programs) != qsd::Result::Ok) {
         m_pendingList.reset();
-        return Report("list", ScreenStatus::kRefused, Text(str::kNotValid));
+        return Refuse(Text(str::kNotValid));
     }
     const SendTarget target{
         m_options.port.port,
         static_cast<std::uint16_t>(m_options.screen >= 0 ? m_options.screen : header.screenNo),
         header.width};
-    const SendReport report = SendList(m_control, programs, target);
-    if (report.result == SendReport::Done && report.failed.empty()) {
+    // No resend would make a screen take it.
+    if (const ListFit fit = ListFitsScreen(target.screen, target.width); fit != ListFit::Fits) {
         m_pendingList.reset();
-        m_retrySeconds = kRetryFirst;
-        m_status.digest = digest;
-        if (!m_store.Save(digest))
-            agentlog::Say(WithPath(str::kAgentStateNotSaved, QFile::encodeName(m_store.Path())));
-        return ReportList(report);
+        return Refuse(QString::fromStdString(ListFitMessage(fit, target.screen, target.width)));
     }
-    // A screen part-way through a new list no longer holds the old one.
-    if (report.result != SendReport::PortFailed) {
-        m_status.digest.clear();
-        m_store.Save({});
+
+    // Unknown from the first program on, until the screen has the whole list.
+    const HeldList before = m_held;
+    Hold({before.digest, true, list.stamp.IsSet() ? list.stamp : before.stamp});
+    m_status.digest.clear();
+    m_sending = true;
+    SendOptions options;
+    // What came meanwhile is taken in between two programs: a live or an insert is played.
+    options.onStep = [this](const SendStep&) {
+        QCoreApplication::processEvents();
+        PlayWaiting(true);
+    };
+    const SendReport report = SendList(m_control, programs, target, options);
+    m_sending = false;
+    EndSend(list, digest, report, before);
+    if (!m_waiting.empty())
+        m_play.start(0);
+}
+
+void Agent::EndSend(const ListMessage& list, const QString& digest, const SendReport& report,
+                    const HeldList& before) {
+    // The list sent is done with unless a newer one came while it went out.
+    const bool newer =
+        m_pendingList && (m_pendingList->qsd != list.qsd || m_pendingList->stamp != list.stamp);
+    if (!newer)
+        m_pendingList.reset();
+    if (report.result == SendReport::Done && report.failed.empty()) {
+        m_retrySeconds = kRetryFirst;
+        Hold({digest, false, m_held.stamp});
+        m_status.digest = digest;
+    } else if (report.result == SendReport::PortFailed && report.sent == 0) {
+        // Nothing reached the screen: it still holds what it held.
+        Hold({before.digest, before.unknown, m_held.stamp});
+        m_status.digest = before.unknown ? QString() : before.digest;
     }
     ReportList(report);
+    if (newer) {
+        m_retrySeconds = kRetryFirst;
+        m_retry.start(0);
+        return;
+    }
+    if (report.result == SendReport::Done && report.failed.empty())
+        return;
+    m_pendingList = list;
     agentlog::Say(
         QString::asprintf(str::kAgentRetry, qUtf8Printable(m_options.name.Text()), m_retrySeconds));
     m_retry.start(m_retrySeconds * 1000);
@@ -137,9 +211,34 @@ void Agent::ReportList(const SendReport& report) {
            QString::fromStdString(report.reason));
 }
 
+void Agent::Queue(const QString& command, const QByteArray& payload) {
+    // A newer message of the same kind replaces one still waiting: the newest live wins.
+    std::erase_if(m_waiting, [&](const Immediate& waiting) {
+        return IsReset(waiting.command) == IsReset(command);
+    });
+    m_waiting.push_back({command, payload});
+    if (!m_sending)
+        m_play.start(0);
+}
+
+void Agent::PlayWaiting(bool betweenPrograms) {
+    if (m_sending && !betweenPrograms)
+        return; // the send takes it between two programs
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        // A reset in the middle of a list would show the screen half of it: it waits.
+        if (betweenPrograms && IsReset(it->command)) {
+            ++it;
+            continue;
+        }
+        const Immediate message = *it;
+        it = m_waiting.erase(it);
+        PlayNow(message.command, message.payload);
+    }
+}
+
 void Agent::PlayNow(const QString& command, const QByteArray& payload) {
     QString error;
-    const bool reset = command == QLatin1String("reset");
+    const bool reset = IsReset(command);
     const std::optional<ScreenMessage> message =
         reset ? ReadResetMessage(payload, error) : ReadPlayMessage(payload, error);
     if (!message) {
@@ -151,22 +250,30 @@ void Agent::PlayNow(const QString& command, const QByteArray& payload) {
     const SendTarget target{m_options.port.port,
                             static_cast<std::uint16_t>(std::max(m_options.screen, 0)),
                             WidthOfEntry(message->settings.widthIndex)};
+    const bool live = command == QLatin1String("live");
     bool done = false;
     if (reset) {
         done = run.ResetScreen(target);
     } else {
         const ProgramRecord program = textconv::ProgramOfText(message->gbk, message->settings);
-        done = command == QLatin1String("live") ? run.LivePlay(program, target)
-                                                : run.InsertPlay(program, target);
+        done = live ? run.LivePlay(program, target) : run.InsertPlay(program, target);
     }
     m_status.failed.clear();
-    if (done)
+    if (done) {
+        if (live)
+            m_status.shown = gbk::Decode(message->gbk);
         return Report(command, ScreenStatus::kDone);
+    }
     const RunFailure* failure = run.LastFailure();
     const bool unreachable = failure != nullptr && failure->kind == RunFailure::PortNotOpened;
     Report(command, unreachable ? ScreenStatus::kUnreachable : ScreenStatus::kFailed,
            failure ? QString::fromStdString(failure->message) : QString(),
            failure ? QString::fromStdString(failure->reason) : QString());
+}
+
+void Agent::Refuse(const QString& message) {
+    m_status.failed.clear();
+    Report("list", ScreenStatus::kRefused, message);
 }
 
 void Agent::Report(const QString& command, const char* result, const QString& message,
@@ -181,6 +288,13 @@ void Agent::Report(const QString& command, const char* result, const QString& me
                           .arg(m_options.name.Text(), command, m_status.result, message, reason)
                           .trimmed());
     PublishStatus();
+}
+
+void Agent::Hold(const HeldList& held) {
+    m_held = held;
+    m_status.stamp = held.stamp;
+    if (!m_store.Save(held))
+        agentlog::Say(WithPath(str::kAgentStateNotSaved, QFile::encodeName(m_store.Path())));
 }
 
 void Agent::PublishStatus() {

@@ -2,6 +2,7 @@
 
 #include "agent/AgentOptions.h"
 #include "agent/DigestStore.h"
+#include "fleet/ListMessage.h"
 #include "fleet/ScreenStatus.h"
 
 #include <QByteArray>
@@ -9,16 +10,21 @@
 #include <QTimer>
 
 #include <optional>
+#include <vector>
 
+class IBrokerClient;
 class IScreenControl;
-class MqttClient;
 struct SendReport;
 
 // barscreen-agent's work for one screen: it takes what the screen's topics carry and applies
 // it to the screen through the same runs as barscreen-cli, then says how it went on the
 // status topic. A retained list is applied once: its digest is kept, and an unchanged list
-// (after a reconnect, a restart) is not sent again. A list the screen did not take is tried
-// again, waiting twice as long each time up to a cap, until it is taken or a newer one comes.
+// (after a reconnect, a restart) is not sent again; while a send is under way the screen's
+// list is unknown, so that a send cut short is made again. A list the screen did not take is
+// tried again, waiting twice as long each time up to a cap, until it is taken or a newer one
+// comes; a list no screen could take, or one older than the newest taken, is refused once.
+// A live, insert or reset message goes out at once, a live or insert even between two
+// programs of a list being sent; of several waiting, the newest of each kind wins.
 class Agent final : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +32,7 @@ public:
     static constexpr int kRetryFirst = 1;
     static constexpr int kRetryCap = 60;
 
-    Agent(const AgentOptions& options, MqttClient& client, IScreenControl& control);
+    Agent(const AgentOptions& options, IBrokerClient& client, IScreenControl& control);
 
     // Subscribes to the screen's topics; the work starts once the broker is reached.
     void Start();
@@ -34,21 +40,38 @@ public:
     void Stop(int limitMs);
 
 private:
+    struct Immediate {
+        QString command; // live, insert or reset
+        QByteArray payload;
+    };
+
     void OnConnected();
     void OnMessage(const QString& topic, const QByteArray& payload, bool retained);
+    void TakeList(const QByteArray& payload);
     void ApplyList();
+    void EndSend(const ListMessage& list, const QString& digest, const SendReport& report,
+                 const HeldList& before);
+    void Queue(const QString& command, const QByteArray& payload);
+    // Plays what waits; between two programs of a list only a live or an insert.
+    void PlayWaiting(bool betweenPrograms);
     void PlayNow(const QString& command, const QByteArray& payload);
+    void Refuse(const QString& message);
     void Report(const QString& command, const char* result, const QString& message = {},
                 const QString& reason = {});
     void ReportList(const SendReport& report);
+    void Hold(const HeldList& held);
     void PublishStatus();
 
     AgentOptions m_options;
-    MqttClient& m_client;
+    IBrokerClient& m_client;
     IScreenControl& m_control;
     DigestStore m_store;
+    HeldList m_held;
     ScreenStatus m_status;
-    std::optional<QByteArray> m_pendingList; // the latest list, until the screen has it
+    std::optional<ListMessage> m_pendingList; // the latest list, until the screen has it
     QTimer m_retry;
     int m_retrySeconds = kRetryFirst;
+    bool m_sending = false;
+    std::vector<Immediate> m_waiting; // in the order they came, one of a kind
+    QTimer m_play;
 };

@@ -10,6 +10,9 @@
 #include <QHash>
 
 #include <cstdio>
+#include <string_view>
+
+using namespace std::literals;
 
 namespace {
 
@@ -55,6 +58,7 @@ std::optional<AgentOptions> ReadAgentOptions(const QStringList& arguments, int& 
         parser.addOption(QCommandLineOption(name, {}, name));
     parser.addOption(QCommandLineOption("config", {}, "file"));
     parser.addOption(QCommandLineOption("discovery"));
+    parser.addOption(QCommandLineOption("forget"));
     parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
     parser.addOption(QCommandLineOption(QStringList{"v", "version"}));
     if (!parser.parse(arguments))
@@ -82,11 +86,13 @@ std::optional<AgentOptions> ReadAgentOptions(const QStringList& arguments, int& 
         discovery != "no")
         return wrong(QString::asprintf(str::kAgentBadValue, "discovery", qUtf8Printable(discovery),
                                        "true / false"));
+    AgentOptions options;
+    // A retired screen has no port to name.
+    options.forget = parser.isSet("forget");
     for (const char* required : {"broker", "name", "port"})
-        if (values.value(required).isEmpty())
+        if (values.value(required).isEmpty() && !(options.forget && required == "port"sv))
             return wrong(QString::asprintf(str::kAgentNeeds, required));
 
-    AgentOptions options;
     options.discovery = parser.isSet("discovery") || discovery == "true" || discovery == "yes";
     const std::optional<BrokerSettings> broker = MakeBrokerSettings(
         values.value("broker"), values.value("credentials"), values.value("ca-file"), error);
@@ -98,7 +104,10 @@ std::optional<AgentOptions> ReadAgentOptions(const QStringList& arguments, int& 
         return wrong(QString::asprintf(str::kAgentBadValue, "name",
                                        qUtf8Printable(values.value("name")), str::kFleetNameRule));
     options.name = *name;
-    const std::optional<PortChoice> port = ParsePortChoice(values.value("port").toStdString());
+    const std::optional<PortChoice> port =
+        options.forget && !values.contains("port")
+            ? PortChoice{}
+            : ParsePortChoice(values.value("port").toStdString());
     if (!port)
         return wrong(QString::asprintf(str::kAgentBadValue, "port",
                                        qUtf8Printable(values.value("port")), str::kSenderBadPort));

@@ -17,6 +17,7 @@ struct AgentOptions {
     int screen = -1; // -1: the screen number each list carries
     QString stateFolder;
     bool discovery = false; // announce the screen to Home Assistant
+    bool forget = false;    // take a retired screen's announcement back, and end
 };
 
 // The options, or nothing with `status` set: 0 after --help or --version (answered on

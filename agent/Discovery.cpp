@@ -1,17 +1,33 @@
 #include "agent/Discovery.h"
 
+#include "data/ProgramRecord.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 
 namespace {
 
-// Home Assistant's ids take letters, digits, _ and - only.
+// The most characters a live text may have so that it always fits the bytes the agent takes
+// (a program's cells but the last, its end): a GBK character takes two at most.
+constexpr int kMaxLiveChars = (ProgramRecord::kCells - 1) / 2;
+
+// Home Assistant's ids take letters, digits, _ and - only. Letters and digits stand as they
+// are, any other character as -HEX- (its code point), so that no two names share an id and
+// "_" is free to join the site and the screen.
+QString IdPart(const QString& part) {
+    QString id;
+    for (const char32_t c : part.toUcs4()) {
+        if (c < 0x80 && QChar::isLetterOrNumber(c))
+            id += QChar(c);
+        else
+            id += '-' + QString::number(c, 16) + '-';
+    }
+    return id;
+}
+
 QString NodeId(const ScreenName& name) {
-    static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_-]"));
-    QString id = QStringLiteral("barscreen_%1_%2").arg(name.site, name.screen);
-    return id.replace(other, QStringLiteral("_"));
+    return QStringLiteral("barscreen_%1_%2").arg(IdPart(name.site), IdPart(name.screen));
 }
 
 } // namespace
@@ -33,7 +49,12 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const ScreenName& name) {
     text["unique_id"] = node + "_live";
     text["command_topic"] = name.Topic("live");
     text["command_template"] = R"({"text": {{ value | tojson }}})";
-    text["max"] = 255;
+    text["max"] = kMaxLiveChars;
+    // What the bar shows, or why the last message was refused.
+    text["state_topic"] = status;
+    text["value_template"] =
+        "{{ value_json.message if value_json.command == 'live' and value_json.result == "
+        "'refused' else value_json.shown | default('') }}";
 
     QJsonObject sensor = common;
     sensor["name"] = "Status";

@@ -7,11 +7,13 @@
 #include "cli/Messages.h"
 #include "cli/Options.h"
 #include "fleet/ListDigest.h"
+#include "fleet/ListMessage.h"
 #include "fleet/ScreenMessage.h"
 #include "platform/Gbk.h"
 #include "platform/MessageText.h"
 #include "res/Strings.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,10 +69,17 @@ int RunPublish(const Invocation& run, int timeout) {
     if (const int status = Addressed(run, session, screens))
         return status;
 
-    // Retained, so that a screen whose agent is away gets it when it is back.
+    // Retained, so that a screen whose agent is away gets it when it is back; stamped after
+    // every list the addressed screens report, so that none goes back to an older one.
     const QString digest = ListDigest(list);
+    ListMessage message{{1, QDateTime::currentDateTimeUtc()}, list};
     for (const ScreenName& name : screens)
-        session.client.Publish(name.Topic("list"), list, true);
+        if (const auto it = session.statuses.find(name.Text()); it != session.statuses.end())
+            message.stamp.sequence =
+                std::max(message.stamp.sequence, it->second.stamp.sequence + 1);
+    const QByteArray payload = WriteListMessage(message);
+    for (const ScreenName& name : screens)
+        session.client.Publish(name.Topic("list"), payload, true);
     const auto holds = [&](const ScreenName& name) {
         const auto it = session.statuses.find(name.Text());
         return it != session.statuses.end() && it->second.digest == digest;

@@ -1,6 +1,7 @@
 #include "cli/Inputs.h"
 
 #include "cli/Messages.h"
+#include "comm/protocol/ListFit.h"
 #include "data/ListFile.h"
 #include "data/ProgramSlots.h"
 #include "platform/MessageText.h"
@@ -80,6 +81,11 @@ int ReadListBytes(const QString& operand, QByteArray& bytes) {
     buffer.open(QIODevice::ReadOnly);
     if (qsd::ReadList(buffer, header, programs) != qsd::Result::Ok)
         return say::Failure(kExitInput, operand + QStringLiteral(": ") + Text(str::kNotValid));
+    // Published, it would be refused by every screen it reaches.
+    if (const ListFit fit = ListFitsScreen(header.screenNo, header.width); fit != ListFit::Fits)
+        return say::Failure(kExitInput, operand + QStringLiteral(": ") +
+                                            QString::fromStdString(ListFitMessage(
+                                                fit, header.screenNo, header.width)));
     return kExitDone;
 }
 

@@ -21,7 +21,8 @@ inline bool IsStdin(const QString& operand) {
 // The data file `operand` read into `programs`, as Open reads it.
 int ReadList(const QString& operand, qsd::Header& header, ProgramSlots& programs);
 
-// The bytes of the data file `operand`, checked to be one as Open checks it.
+// The bytes of the data file `operand`, checked to be one as Open checks it, with a screen
+// number and a width a screen can take.
 int ReadListBytes(const QString& operand, QByteArray& bytes);
 
 // The text of a program, `operand` itself or standard input without its line end, as the

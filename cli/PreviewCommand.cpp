@@ -3,6 +3,7 @@
 #include "cli/Inputs.h"
 #include "cli/Messages.h"
 #include "cli/Options.h"
+#include "comm/protocol/ListFit.h"
 #include "data/ProgramSlots.h"
 #include "platform/MessageText.h"
 #include "platform/ReplaceFile.h"
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr int kDefaultPitch = 4;
-// The widths a screen takes (docs/protocol.md).
-constexpr int kMaxWidth = 1024;
 // Pictures beyond this many pixels are refused before they are made (4 bytes a pixel).
 constexpr qint64 kMaxPixels = 64 * 1024 * 1024;
 
@@ -61,7 +60,7 @@ int RunPreview(const Invocation& run) {
             return kExitUsage;
         only = *number;
     }
-    if (header.width < 1 || header.width > kMaxWidth)
+    if (ListFitsScreen(header.screenNo, header.width) == ListFit::BadWidth)
         return say::Failure(kExitInput, QString::asprintf(str::kSenderBadWidth, header.width));
     DotFont font;
     const std::string fontPath =

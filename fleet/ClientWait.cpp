@@ -1,11 +1,11 @@
 #include "fleet/ClientWait.h"
 
-#include "fleet/MqttClient.h"
+#include "fleet/BrokerClient.h"
 
 #include <QEventLoop>
 #include <QTimer>
 
-bool WaitOnClient(MqttClient& client, const std::function<bool()>& done, int seconds) {
+bool WaitOnClient(IBrokerClient& client, const std::function<bool()>& done, int seconds) {
     if (done())
         return true;
     QEventLoop loop;
@@ -14,13 +14,13 @@ bool WaitOnClient(MqttClient& client, const std::function<bool()>& done, int sec
         if (done())
             loop.quit();
     };
-    QObject::connect(&client, &MqttClient::MessageArrived, &loop, check);
-    QObject::connect(&client, &MqttClient::Connected, &loop, check);
-    QObject::connect(&client, &MqttClient::Refused, &loop, check);
-    QObject::connect(&client, &MqttClient::Untrusted, &loop, check);
-    QObject::connect(&client, &MqttClient::Lost, &loop, check);
-    QObject::connect(&client, &MqttClient::TakenOver, &loop, check);
-    QObject::connect(&client, &MqttClient::AllAcknowledged, &loop, check);
+    QObject::connect(&client, &IBrokerClient::MessageArrived, &loop, check);
+    QObject::connect(&client, &IBrokerClient::Connected, &loop, check);
+    QObject::connect(&client, &IBrokerClient::Refused, &loop, check);
+    QObject::connect(&client, &IBrokerClient::Untrusted, &loop, check);
+    QObject::connect(&client, &IBrokerClient::Lost, &loop, check);
+    QObject::connect(&client, &IBrokerClient::TakenOver, &loop, check);
+    QObject::connect(&client, &IBrokerClient::AllAcknowledged, &loop, check);
     // What came before the connections above is handled before this first check.
     QMetaObject::invokeMethod(&loop, check, Qt::QueuedConnection);
     loop.exec();

@@ -58,7 +58,7 @@ QString ErrorText(int rc) {
 
 } // namespace
 
-MqttClient::MqttClient(const QString& clientId, QObject* parent) : QObject(parent) {
+MqttClient::MqttClient(const QString& clientId, QObject* parent) : IBrokerClient(parent) {
     UseLibrary();
     m_mosq = mosquitto_new(clientId.toUtf8().constData(), true, this);
     Q_ASSERT(m_mosq);

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "fleet/BrokerSettings.h"
+#include "fleet/BrokerClient.h"
 
-#include <QByteArray>
-#include <QObject>
-#include <QString>
 #include <QStringList>
 
 #include <atomic>
@@ -25,7 +22,7 @@ struct mqtt5__property;
 // or a certificate refused). It subscribes anew on every connection. Publishes are at QoS 1.
 // Signals come from that thread: connect them to objects of the caller's thread and they are
 // queued there.
-class MqttClient final : public QObject {
+class MqttClient final : public IBrokerClient {
     Q_OBJECT
 public:
     // Seconds between attempts to reach the broker: from the first, doubling, up to the cap.
@@ -40,40 +37,15 @@ public:
     MqttClient(const MqttClient&) = delete;
     MqttClient& operator=(const MqttClient&) = delete;
 
-    // What the broker publishes, retained, for this client when it is lost without a word.
-    // Before Start.
-    void SetWill(const QString& topic, const QByteArray& payload);
-    // Subscribed now when connected, and on every connection from now on.
-    void Subscribe(const QString& topic);
-    // Starts connecting; false, with `error` in the system's words, when the settings cannot
-    // be used at all (a CA file the library refuses, say).
-    bool Start(const BrokerSettings& settings, QString& error);
-    // Queued for the broker; false when the library refuses it outright.
-    bool Publish(const QString& topic, const QByteArray& payload, bool retain);
-    // Publishes queued and not yet acknowledged by the broker.
-    int Unacknowledged() const { return m_unacknowledged.load(); }
-    // Says goodbye to the broker (no will is published) and ends the network thread.
-    void Stop();
-
-    // The library's last complaint, for a message: why a connection failed, say.
-    QString LastProblem() const;
-
-signals:
-    void Connected();
-    // The broker answered and refused the account: a wrong password, an unknown user. No
-    // further attempt is made.
-    void Refused(const QString& reason);
-    // The broker's certificate was not trusted: another authority, expired, another name. No
-    // further attempt is made.
-    void Untrusted(const QString& reason);
-    // The connection, or an attempt at one, failed and another follows: LastProblem() says why.
-    void Lost();
-    // Another client connected with this one's id and the broker let this one go (it said so,
-    // or closed the connection twice in a short time, each time just after it was made); the
-    // next attempt waits kTakenOverWait.
-    void TakenOver();
-    void MessageArrived(const QString& topic, const QByteArray& payload, bool retained);
-    void AllAcknowledged();
+    void SetWill(const QString& topic, const QByteArray& payload) override;
+    void Subscribe(const QString& topic) override;
+    bool Start(const BrokerSettings& settings, QString& error) override;
+    bool Publish(const QString& topic, const QByteArray& payload, bool retain) override;
+    int Unacknowledged() const override { return m_unacknowledged.load(); }
+    // Also ends the network thread.
+    void Stop() override;
+    // The library's last complaint.
+    QString LastProblem() const override;
 
 private:
     // How a connection, or an attempt at one, ended.

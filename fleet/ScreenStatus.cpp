@@ -16,6 +16,12 @@ QByteArray ScreenStatus::ToJson() const {
         object["failed"] = programs;
         object["time"] = time;
     }
+    if (!shown.isEmpty())
+        object["shown"] = shown;
+    if (stamp.IsSet()) {
+        object["sequence"] = stamp.sequence;
+        object["published"] = stamp.published.toString(Qt::ISODateWithMs);
+    }
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -34,6 +40,12 @@ std::optional<ScreenStatus> ReadScreenStatus(const QByteArray& json) {
     for (const QJsonValue n : o.value("failed").toArray())
         status.failed.push_back(n.toInt());
     status.time = o.value("time").toString();
+    status.shown = o.value("shown").toString();
+    // A stamp that does not read is none: the next publish then starts from what it sees.
+    if (const std::optional<ListStamp> stamp =
+            ListStamp::FromText(QString::number(o.value("sequence").toInteger()) + ' ' +
+                                o.value("published").toString()))
+        status.stamp = *stamp;
     return status;
 }
 

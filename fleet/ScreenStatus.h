@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fleet/ListMessage.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -9,14 +11,15 @@
 
 // What an agent says of its screen on barscreen/SITE/SCREEN/status, retained, as JSON:
 //   {"online": true, "digest": "…", "command": "list", "result": "done", "message": "…",
-//    "reason": "…", "failed": [5], "time": "2026-12-19T10:00:00Z"}
+//    "reason": "…", "failed": [5], "time": "2026-12-19T10:00:00Z", "shown": "…",
+//    "sequence": 7, "published": "2026-12-19T09:59:58.120Z"}
 // and, as its will, {"online": false}: the broker says so when the agent is lost.
 struct ScreenStatus {
     // What the last command came to.
     static constexpr char kDone[] = "done";
     static constexpr char kFailed[] = "failed";           // the screen did not take it
     static constexpr char kUnreachable[] = "unreachable"; // its port would not open
-    static constexpr char kRefused[] = "refused";         // the message itself is unusable
+    static constexpr char kRefused[] = "refused"; // unusable, older, or no screen can take it
 
     bool online = false;
     QString digest;  // of the list the screen holds; empty: none known
@@ -26,6 +29,8 @@ struct ScreenStatus {
     QString reason;          // and the control's
     std::vector<int> failed; // the failed programs by the numbers the list shows
     QString time;            // of the result, ISO 8601 in UTC
+    QString shown;           // the text last played live; empty: none
+    ListStamp stamp;         // of the newest list taken; none before the first stamped one
 
     QByteArray ToJson() const;
 };

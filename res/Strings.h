@@ -354,6 +354,7 @@ reset, 发送到屏, 在 barscreen/站点/屏名/status 报告结果。
   --state 目录           记下屏上节目表摘要的目录; 默认 $STATE_DIRECTORY,
                          或 $XDG_STATE_HOME/barscreen (~/.local/state/barscreen)
   --discovery            向 Home Assistant 通告这个屏 (MQTT discovery)
+  --forget               撤下已退役的屏在 Home Assistant 的通告, 然后退出 (不用 --port)
   --config 文件          配置文件
   -h, --help             显示本帮助
   -v, --version          显示版本
@@ -372,5 +373,11 @@ inline constexpr char kAgentStillUnreachable[] =
     "%s: 连接服务器 %s 仍然失败 (上次报告后又失败 %d 次): %s";
 inline constexpr char kAgentTakenOver[] =
     "%s: 另一个客户端用同一个客户端标识连上了服务器 %s, 把本代理程序挤掉了; %d 秒后再连接";
+inline constexpr char kAgentForgotten[] = "%s: 已撤下 Home Assistant 的通告";
+inline constexpr char kAgentNotForgotten[] = "%s: 服务器没有在 %d 秒内收下撤下通告的消息。";
+inline constexpr char kAgentStateNotAFile[] = "状态文件 [%s] 不是普通文件, 不用它!";
+inline constexpr char kAgentBadStamp[] = "节目表消息的第一行 (发布时间和序号) 不对。";
+inline constexpr char kAgentOlderList[] =
+    "节目表 (发布于 %s) 比屏已收下的 (发布于 %s) 旧, 不发送。";
 
 } // namespace str

@@ -3,11 +3,13 @@
 #include "agent/BrokerLog.h"
 #include "fleet/ClientWait.h"
 #include "fleet/ListDigest.h"
+#include "fleet/ScreenName.h"
 #include "support/CliRun.h"
 #include "support/FleetRig.h"
 #include "support/Loopback.h"
 #include "support/Mosquitto.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +37,14 @@ QStringList AgentArguments(const std::string& broker, const QString& name, const
                            QStringList more = {}) {
     return QStringList{"--broker", QString::fromStdString(broker), "--name", name, "--port", port} +
            more;
+}
+
+// For what the broker does not tell: what a screen applied, looked at every few milliseconds.
+bool PollUntil(const std::function<bool()>& done, int seconds) {
+    const QDeadlineTimer deadline(seconds * 1000);
+    while (!done() && !deadline.hasExpired())
+        QThread::msleep(5);
+    return done();
 }
 
 class Fleet : public ::testing::Test {
@@ -130,6 +142,8 @@ TEST_F(Fleet, AnAgentLostOrRestartedDoesNotSendTheListAgain) {
     agent.Kill();
     ASSERT_TRUE(watcher.WaitUntil([&] { return !watcher.statuses[name].online; }, kWait));
     EXPECT_EQ(watcher.statuses[name].digest, "");
+    const CliResult crashed = cli.Run(Cli(broker.Address(), {"status", "--json"}));
+    EXPECT_TRUE(crashed.out.contains(R"("online": false)")) << crashed.out.toStdString();
     agent.Start();
     ASSERT_TRUE(watcher.WaitUntil([&] { return watcher.statuses[name].online; }, kWait));
     EXPECT_EQ(watcher.statuses[name].digest, ListDigest(list));
@@ -196,7 +210,7 @@ TEST_F(Fleet, OnlyAnAccountWithItsPasswordGetsIn) {
     ASSERT_TRUE(acl.open(QIODevice::ReadOnly));
     const Mosquitto::Account desk{"fleet", "desk-secret"};
     const Mosquitto::Account window{"shop1-window", "window-secret"};
-    Mosquitto broker({{desk, window}, acl.readAll().toStdString(), false, {}});
+    Mosquitto broker({{desk, window}, acl.readAll().toStdString(), false, {}, {}});
     ASSERT_TRUE(broker.Running());
     const QString deskFile = broker.CredentialsFile(desk);
 
@@ -246,7 +260,7 @@ TEST_F(Fleet, OnlyAnAccountWithItsPasswordGetsIn) {
 }
 
 TEST_F(Fleet, ListsGoOverTlsToABrokerTheAuthorityVouchesFor) {
-    Mosquitto broker({{}, {}, true, {}});
+    Mosquitto broker({{}, {}, true, {}, {}});
     ASSERT_TRUE(broker.Running());
     SimScreen screen(FreeLoopbackPort());
     AgentProcess agent(AgentArguments(broker.TlsAddress(), "shop3/till", screen.Address(),
@@ -263,6 +277,199 @@ TEST_F(Fleet, ListsGoOverTlsToABrokerTheAuthorityVouchesFor) {
     EXPECT_EQ(stranger.status, 3);
     const CliResult plain = cli.Run(Cli(broker.TlsAddress(), {"status"}));
     EXPECT_EQ(plain.status, 3);
+}
+
+TEST_F(Fleet, AnAgentKilledMidListSendsTheRetainedListAgainAtItsRestart) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    SimScreen screen(FreeLoopbackPort());
+    const QString name = "shop4/hall";
+    AgentProcess agent(AgentArguments(broker.Address(), name, screen.Address()));
+    StatusWatcher watcher(broker.Address());
+    ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {name}); }, kWait));
+
+    const QString a = WriteList(dir.filePath("a.qsd"), ListOfPrograms(1, "节目表A"));
+    const CliResult first =
+        cli.Run(Cli(broker.Address(), {"publish", a, "--to", name, "--timeout", "120"}));
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    // B is cut short by a kill after a few of its programs.
+    const CliResult second = cli.Run(
+        Cli(broker.Address(), {"publish", WriteList(dir.filePath("b.qsd"), ListOfPrograms(41, "B")),
+                               "--to", name, "--timeout", "0"}));
+    ASSERT_EQ(second.status, 0) << second.err.toStdString();
+    ASSERT_TRUE(PollUntil([&] { return screen.Applied("SendProgram") >= 4; }, kWait));
+    agent.Kill();
+    ASSERT_LT(screen.Applied("SendProgram"), 42);
+    const CliResult again =
+        cli.Run(Cli(broker.Address(), {"publish", a, "--to", name, "--timeout", "0"}));
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+
+    agent.Start();
+    ASSERT_TRUE(PollUntil([&] { return screen.ListsApplied() == 2; }, 30))
+        << agent.Log().toStdString();
+    ASSERT_TRUE(watcher.WaitUntil(
+        [&] { return watcher.statuses[name].digest == ListDigest(ListOfPrograms(1, "节目表A")); },
+        kWait));
+}
+
+TEST_F(Fleet, BridgedBrokersDoNotTakeAScreenBackToAnOlderList) {
+    Mosquitto desk;
+    ASSERT_TRUE(desk.Running());
+    Mosquitto site({{}, {}, false, {}, desk.Address().substr(std::string("mqtt://").size())});
+    ASSERT_TRUE(site.Running());
+    SimScreen screen(FreeLoopbackPort());
+    const QString name = "site1/gate";
+    AgentProcess agent(AgentArguments(site.Address(), name, screen.Address()));
+    StatusWatcher watcher(site.Address());
+    ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {name}); }, kWait));
+
+    // A from the desk, over the bridge.
+    const QByteArray a = ListOfPrograms(1, "总部的");
+    const CliResult fromDesk =
+        cli.Run(Cli(desk.Address(), {"publish", WriteList(dir.filePath("a.qsd"), a), "--to", name,
+                                     "--timeout", "120"}));
+    ASSERT_EQ(fromDesk.status, 0) << fromDesk.err.toStdString() << site.Log();
+    // The link is down while the site publishes B; when it is back, the desk hands A back.
+    desk.Stop();
+    const QByteArray b = ListOfPrograms(1, "现场的");
+    const CliResult atSite =
+        cli.Run(Cli(site.Address(), {"publish", WriteList(dir.filePath("b.qsd"), b), "--to", name,
+                                     "--timeout", "120"}));
+    ASSERT_EQ(atSite.status, 0) << atSite.err.toStdString();
+    ASSERT_TRUE(desk.Start()) << desk.Log();
+    ASSERT_TRUE(
+        watcher.WaitUntil([&] { return watcher.statuses[name].result == "refused"; }, kWait))
+        << agent.Log().toStdString() << site.Log();
+    EXPECT_EQ(watcher.statuses[name].digest, ListDigest(b));
+    EXPECT_EQ(screen.ListsApplied(), 2);
+}
+
+TEST_F(Fleet, AListNoScreenCanTakeIsRefusedOnceAndAnnouncementsAreApart) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    SimScreen screen(FreeLoopbackPort());
+    AgentProcess beijing(
+        AgentArguments(broker.Address(), "北京/门", screen.Address(), {"--discovery"}));
+    AgentProcess shanghai(
+        AgentArguments(broker.Address(), "上海/门", screen.Address(), {"--discovery"}));
+    StatusWatcher watcher(broker.Address());
+    watcher.Subscribe("homeassistant/#");
+    ASSERT_TRUE(watcher.WaitUntil(
+        [&] {
+            return AllOnline(watcher, {"北京/门", "上海/门"});
+        },
+        kWait));
+    ASSERT_TRUE(watcher.WaitUntil([&] { return watcher.others.size() == 4; }, kWait));
+
+    // Published by hand, past barscreen-cli's own refusal: the agent refuses it, once.
+    int reports = 0;
+    QObject::connect(&watcher.Client(), &MqttClient::MessageArrived, &watcher.Client(),
+                     [&](const QString& topic) { reports += topic.endsWith("status") ? 1 : 0; });
+    watcher.Client().Publish(ScreenName{"北京", "门"}.Topic("list"),
+                             ListOfPrograms(1, "太宽", 0, 65535), true);
+    ASSERT_TRUE(
+        watcher.WaitUntil([&] { return watcher.statuses["北京/门"].result == "refused"; }, kWait));
+    EXPECT_TRUE(watcher.statuses["北京/门"].message.contains("65535"));
+    watcher.WaitUntil([] { return false; }, 3); // past two retries
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(screen.Applied("SendProgram"), 0);
+
+    // A retired screen's announcements taken back.
+    beijing.Stop();
+    AgentProcess forget(
+        {"--broker", QString::fromStdString(broker.Address()), "--name", "北京/门", "--forget"});
+    EXPECT_EQ(forget.WaitForExit(kWait), 0) << forget.Log().toStdString();
+    ASSERT_TRUE(watcher.WaitUntil(
+        [&] {
+            return std::count_if(watcher.others.begin(), watcher.others.end(),
+                                 [](const auto& o) { return o.second.isEmpty(); }) == 2;
+        },
+        kWait));
+    for (const auto& [topic, payload] : watcher.others)
+        EXPECT_EQ(payload.isEmpty(), !topic.contains("4e0a")) << topic.toStdString(); // 上
+}
+
+TEST_F(Fleet, ALiveGoesOutWhileAListIsBeingSent) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    SimScreen screen(FreeLoopbackPort());
+    const QString name = "shop5/door";
+    AgentProcess agent(AgentArguments(broker.Address(), name, screen.Address()));
+    StatusWatcher watcher(broker.Address());
+    ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {name}); }, kWait));
+
+    const CliResult published = cli.Run(Cli(
+        broker.Address(), {"publish", WriteList(dir.filePath("long.qsd"), ListOfPrograms(40, "长")),
+                           "--to", name, "--timeout", "0"}));
+    ASSERT_EQ(published.status, 0) << published.err.toStdString();
+    ASSERT_TRUE(PollUntil([&] { return screen.Applied("SendProgram") >= 2; }, kWait));
+    const CliResult live = cli.Run(Cli(broker.Address(), {"live", "插播", "--to", name}));
+    EXPECT_EQ(live.status, 0) << live.err.toStdString();
+    EXPECT_EQ(screen.Applied("LivePlay"), 1);
+    EXPECT_EQ(screen.ListsApplied(), 0); // the list is still on its way
+    EXPECT_LT(screen.Applied("SendProgram"), 40);
+}
+
+TEST_F(Fleet, AnAgentPastItsFileSizeLimitGoesOnWithoutItsState) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    SimScreen screen(FreeLoopbackPort());
+    const QString name = "shop6/till";
+    AgentProcess agent(AgentArguments(broker.Address(), name, screen.Address(),
+                                      {"--state", dir.filePath("state")}),
+                       {}, 16);
+    StatusWatcher watcher(broker.Address());
+    ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {name}); }, kWait));
+    const QByteArray list = ListOfPrograms(1, "写不下");
+    const CliResult published =
+        cli.Run(Cli(broker.Address(), {"publish", WriteList(dir.filePath("l.qsd"), list), "--to",
+                                       name, "--timeout", "120"}));
+    EXPECT_EQ(published.status, 0) << published.err.toStdString();
+    EXPECT_EQ(agent.WaitForExit(1), -1); // still running
+    EXPECT_FALSE(QFile::exists(dir.filePath("state/shop6%2Ftill.digest")));
+    EXPECT_TRUE(watcher.statuses[name].online);
+}
+
+TEST_F(Fleet, PublishesMadeWhileTheBrokerIsAwayAreAllAcknowledgedOnceItIsBack) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    StatusWatcher watcher(broker.Address());
+    watcher.Subscribe("test/ready");
+    watcher.Client().Publish("test/ready", "1", true);
+    ASSERT_TRUE(watcher.WaitUntil([&] { return watcher.others.count("test/ready") > 0; }, kWait));
+
+    broker.Stop();
+    int told = 0;
+    QObject::connect(&watcher.Client(), &MqttClient::AllAcknowledged, &watcher.Client(),
+                     [&] { ++told; });
+    watcher.Client().Publish("test/a", "a", true);
+    watcher.Client().Publish("test/b", "b", true);
+    EXPECT_EQ(watcher.Client().Unacknowledged(), 2);
+    ASSERT_TRUE(broker.Start()) << broker.Log();
+    ASSERT_TRUE(watcher.WaitUntil([&] { return watcher.Client().Unacknowledged() == 0; }, kWait));
+    watcher.WaitUntil([] { return false; }, 1);
+    EXPECT_EQ(told, 1); // when the last was taken, not at the first
+
+    // A publish to two screens that does not wait for them ends once the broker has both.
+    SimScreen one(FreeLoopbackPort());
+    SimScreen two(FreeLoopbackPort());
+    AgentProcess first(AgentArguments(broker.Address(), "shop7/a", one.Address()));
+    AgentProcess second(AgentArguments(broker.Address(), "shop7/b", two.Address()));
+    ASSERT_TRUE(watcher.WaitUntil(
+        [&] {
+            return AllOnline(watcher, {"shop7/a", "shop7/b"});
+        },
+        kWait));
+    const QByteArray list = ListOfPrograms(1, "两块屏");
+    const CliResult published =
+        cli.Run(Cli(broker.Address(), {"publish", WriteList(dir.filePath("l.qsd"), list), "--to",
+                                       "shop7/+", "--timeout", "0"}));
+    EXPECT_EQ(published.status, 0) << published.err.toStdString();
+    EXPECT_TRUE(watcher.WaitUntil(
+        [&] {
+            return AllHold(watcher, {"shop7/a", "shop7/b"}, ListDigest(list));
+        },
+        kWait));
 }
 
 TEST_F(Fleet, AnAgentStartedBeforeTheBrokerConnectsWhenItComesUp) {
@@ -312,7 +519,7 @@ TEST(FailureLog, SaysTheFirstFailureThenOnceAMinute) {
 }
 
 TEST_F(Fleet, AnAgentWhoseBrokerCertificateIsRefusedExitsSayingWhy) {
-    Mosquitto broker({{}, {}, true, {}});
+    Mosquitto broker({{}, {}, true, {}, {}});
     ASSERT_TRUE(broker.Running());
     const QString port = QString::fromStdString(broker.TlsAddress()).section(':', -1);
     const struct {
@@ -376,8 +583,11 @@ TEST_F(Fleet, AnAgentPushedOffByItsOwnClientIdBacksOff) {
     ASSERT_TRUE(acl.open(QIODevice::ReadOnly));
     const Mosquitto::Account desk{"fleet", "desk-secret"};
     const Mosquitto::Account window{"shop1-window", "window-secret"};
-    Mosquitto broker(
-        {{desk, window}, acl.readAll().toStdString(), false, "use_username_as_clientid true\n"});
+    Mosquitto broker({{desk, window},
+                      acl.readAll().toStdString(),
+                      false,
+                      "use_username_as_clientid true\n",
+                      {}});
     ASSERT_TRUE(broker.Running());
     EXPECT_FALSE(pushesOff(broker, broker.CredentialsFile(window), broker.CredentialsFile(desk)));
 }
@@ -439,6 +649,9 @@ TEST(FleetCommandLines, WrongOnesAreRefusedInPlainWords) {
     config.close();
     const QString agent = BARSCREEN_AGENT;
     const QString sender = BARSCREEN_CLI;
+    const QString narrow = WriteList(dir.filePath("0.qsd"), ListOfPrograms(1, "x", 0, 0));
+    const QString wide = WriteList(dir.filePath("65535.qsd"), ListOfPrograms(1, "x", 0, 65535));
+    const QString far = WriteList(dir.filePath("64.qsd"), ListOfPrograms(1, "x", 64, 160));
     const struct {
         QString program;
         QStringList arguments;
@@ -462,6 +675,10 @@ TEST(FleetCommandLines, WrongOnesAreRefusedInPlainWords) {
          {"publish", "/nonexistent.qsd", "--broker", "mqtt://x", "--to", "a/b"},
          2,
          "/nonexistent.qsd"},
+        // No screen takes these: refused before the broker is asked.
+        {sender, {"publish", narrow, "--broker", "mqtt://x", "--to", "a/b"}, 2, "屏宽 0 点"},
+        {sender, {"publish", wide, "--broker", "mqtt://x", "--to", "a/b"}, 2, "屏宽 65535 点"},
+        {sender, {"publish", far, "--broker", "mqtt://x", "--to", "a/b"}, 2, "屏号 64"},
     };
     for (const auto& c : cases) {
         QProcess process;

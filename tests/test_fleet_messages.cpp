@@ -94,6 +94,7 @@ TEST(ScreenMessage, AWrongMessageIsRefusedByItsField) {
         {"not json", "JSON"},
         {"[1]", "JSON"},
         {R"({"colour":"red"})", "text"},
+        {R"({"text":5})", "要一段文字"},
         {R"({"text":""})", "没有文字"},
         {R"({"text":"😀"})", "GBK"},
         {R"({"text":"a\u0007b"})", "控制字符"},

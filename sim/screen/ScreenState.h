@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/protocol/Frame.h"
 #include "data/ProgramRecord.h"
 
 #include <array>
@@ -10,7 +11,7 @@
 struct ScreenState {
     static constexpr std::uint16_t kListSize = 222;
     static constexpr std::uint16_t kPowerOn = 223;
-    static constexpr std::uint16_t kMaxWidth = 1024;
+    static constexpr std::uint16_t kMaxWidth = frame::kMaxWidth;
 
     ScreenState() {
         for (ProgramRecord& r : programs)

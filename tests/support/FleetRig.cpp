@@ -13,6 +13,8 @@
 
 #include <chrono>
 
+#include <sys/resource.h>
+
 SimScreen::SimScreen(std::uint16_t port) : m_port(port) {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(BARSCREEN_SIM, {"--headless", "--tcp", "127.0.0.1:" + QString::number(port),
@@ -49,7 +51,8 @@ int SimScreen::Applied(const char* command) const {
     return count;
 }
 
-AgentProcess::AgentProcess(QStringList arguments, const QProcessEnvironment& environment)
+AgentProcess::AgentProcess(QStringList arguments, const QProcessEnvironment& environment,
+                           qint64 fileSizeLimit)
     : m_arguments(std::move(arguments)) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : env.keys())
@@ -64,6 +67,12 @@ AgentProcess::AgentProcess(QStringList arguments, const QProcessEnvironment& env
     m_process.setProcessEnvironment(env);
     m_process.setStandardOutputFile(m_home.filePath("agent.log"), QIODevice::Append);
     m_process.setStandardErrorFile(m_home.filePath("agent.log"), QIODevice::Append);
+    if (fileSizeLimit > 0)
+        m_process.setChildProcessModifier([fileSizeLimit] {
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit),
+                               static_cast<rlim_t>(fileSizeLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
     Start();
 }
 
@@ -129,12 +138,13 @@ bool StatusWatcher::WaitUntil(const std::function<bool()>& done, int seconds) {
     return WaitOnClient(m_client, done, seconds);
 }
 
-QByteArray ListOfPrograms(int count, const QString& text) {
+QByteArray ListOfPrograms(int count, const QString& text, std::uint16_t screen,
+                          std::uint16_t width) {
     std::vector<ProgramRecord> programs;
     for (int i = 0; i < count; ++i)
         programs.push_back(
             MakeProgram(qUtf8Printable(text), {1, 2}, static_cast<std::uint8_t>(i % 5)));
-    const qsd::Header header{0, 160, count, 0};
+    const qsd::Header header{screen, width, count, 0};
     ProgramRecord none{};
     QByteArray bytes;
     QBuffer buffer(&bytes);

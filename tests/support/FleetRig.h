@@ -45,7 +45,9 @@ private:
 // added to the test's.
 class AgentProcess {
 public:
-    explicit AgentProcess(QStringList arguments, const QProcessEnvironment& environment = {});
+    // With `fileSizeLimit` (bytes), started under that limit, as a shell's ulimit -f sets it.
+    explicit AgentProcess(QStringList arguments, const QProcessEnvironment& environment = {},
+                          qint64 fileSizeLimit = 0);
     ~AgentProcess();
     AgentProcess(const AgentProcess&) = delete;
     AgentProcess& operator=(const AgentProcess&) = delete;
@@ -84,7 +86,8 @@ private:
     MqttClient m_client;
 };
 
-// The bytes of a data file of `count` programs with `text`.
-QByteArray ListOfPrograms(int count, const QString& text);
+// The bytes of a data file of `count` programs with `text`, for screen `screen` of `width`.
+QByteArray ListOfPrograms(int count, const QString& text, std::uint16_t screen = 0,
+                          std::uint16_t width = 160);
 // Written to `path`.
 QString WriteList(const QString& path, const QByteArray& bytes);

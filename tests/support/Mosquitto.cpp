@@ -149,6 +149,10 @@ bool Mosquitto::WriteConfiguration() {
                 "cafile " + QFile::encodeName(m_dir.filePath("ca.crt")) + "\ncertfile " +
                 QFile::encodeName(m_dir.filePath("server.crt")) + "\nkeyfile " +
                 QFile::encodeName(m_dir.filePath("server.key")) + "\n";
+    // Both ways, as a site's broker and a desk's are; back within a second or two of an outage.
+    if (!m_options.bridgeTo.empty())
+        conf += "connection desk\naddress " + QByteArray::fromStdString(m_options.bridgeTo) +
+                "\ntopic barscreen/# both 1\nrestart_timeout 1 2\n";
     if (!WriteFile(m_dir.filePath("mosquitto.conf"), conf)) {
         ADD_FAILURE() << "cannot write the broker's configuration";
         return false;

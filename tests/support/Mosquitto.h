@@ -21,6 +21,7 @@ public:
         std::string acl;               // the ACL file's text; empty: no ACL
         bool tls = false;              // a second listener with certificates made for it
         std::string settings;          // more lines for each listener, as mosquitto.conf has them
+        std::string bridgeTo;          // HOST:PORT of a broker to bridge barscreen/# with
     };
 
     explicit Mosquitto(const Options& options);
