@@ -10,5 +10,7 @@ int RunReset(const Invocation& run);
 int RunConvert(const Invocation& run);
 int RunShow(const Invocation& run);
 int RunPreview(const Invocation& run);
+int RunClock(const Invocation& run);
+int RunSchedule(const Invocation& run);
 // publish and status, and live, insert and reset with --broker: through the fleet's broker.
 int RunOverBroker(const Invocation& run);

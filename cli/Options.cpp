@@ -47,6 +47,15 @@ std::optional<int> Number(const Invocation& run, const char* option, int low, in
     return value;
 }
 
+std::optional<QDateTime> At(const Invocation& run) {
+    const QStringList parts = run.Value("at").simplified().split(QLatin1Char(' '));
+    const QDate date = QDate::fromString(parts.value(0), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(parts.value(1), QStringLiteral("HH:mm:ss"));
+    if (parts.size() != 2 || !date.isValid() || !time.isValid())
+        return Wrong(run, "at", QString::fromUtf8(str::kAtValues));
+    return QDateTime(date, time, Qt::UTC);
+}
+
 std::optional<int> Delay(const Invocation& run) {
     const QString value = run.Value("delay");
     if (value == QLatin1String("still") || value == QString::fromUtf8(str::kDelayStill))

@@ -4,6 +4,8 @@
 #include "comm/protocol/PortChoice.h"
 #include "tools/TextConvert.h"
 
+#include <QDateTime>
+
 #include <optional>
 
 // The values of the options, each read from `run`: `fallback` when the option is not given,
@@ -28,6 +30,9 @@ int DeviceFound(const PortChoice& port);
 
 // --encoding: how convert takes the text, auto (the conversion decides) if not given.
 std::optional<textconv::TextSource::Encoding> Encoding(const Invocation& run);
+// --at: a date and time that exist, "YYYY-MM-DD HH:MM:SS", as a wall clock reads them (no
+// zone).
+std::optional<QDateTime> At(const Invocation& run);
 
 // The width a new list has in the window, for commands that name none.
 inline constexpr int kDefaultWidthChars = 8;

@@ -144,7 +144,8 @@ inline constexpr char kSenderOptionsHeading[] = "选项:";
 inline constexpr char kSenderExitStatuses[] = R"(退出状态:
   0  完成
   1  命令行不对
-  2  文件或文字不能用: 读不了、不是有效的节目文件、写不了, 或文字不能发送
+  2  文件或文字不能用: 读不了、不是有效的节目文件、写不了, 或文字不能发送;
+     schedule: 时间表有错误
   3  不能打开串口
   4  条屏出错: 节目发送失败 (消息里有节目号), 或条屏没有接受参数、复位;
      send --to: 有目标没有收到整个节目表 (包括串口打不开)
@@ -176,6 +177,8 @@ inline constexpr char kAddress[] = "地址";
 inline constexpr char kScreens[] = "屏";
 inline constexpr char kEncoding[] = "编码";
 inline constexpr char kDuration[] = "时间";
+inline constexpr char kScheduleOperands[] = "check|show 时间表";
+inline constexpr char kAtValue[] = "\"YYYY-MM-DD HH:MM:SS\"";
 
 inline constexpr char kSend[] = "发送整个节目表, 如 \"全部发送\": 开机节目、每个节目,\n"
                                 "然后屏的四个参数和复位; 按线路速度发送, 不等定时器";
@@ -187,21 +190,26 @@ inline constexpr char kShow[] = "列出节目表";
 inline constexpr char kPreview[] = "把每个节目画成条屏上的样子, 一行一个节目";
 inline constexpr char kPublish[] = "发布节目表 (保留消息), 等每个屏报告收到";
 inline constexpr char kStatus[] = "列出每个屏的状态 (--json 输出 JSON)";
+inline constexpr char kClock[] = "设置条屏的时钟 (节目显示的日期时间): 本机的当地时间,\n"
+                                 "或 --at 给的时间";
+inline constexpr char kSchedule[] =
+    "check: 检查时间表, 列出每个错误的文件和行 (有错误时退出状态 2);\n"
+    "show: 显示现在 (或 --at 的时间) 该放哪个节目表, 下一个是什么、什么时候开始";
 
 inline constexpr char kPortOption[] = "COM1-COM8 (按设置文件、BARSCREEN_COMn 找设备), 或设备路径;\n"
                                       "默认是设置里的 CommPort";
 inline constexpr char kFromOption[] =
     "send: 从第 N 个节目开始 (如 \"从当前位置发送\", 不发开机节目)";
 inline constexpr char kKeepGoingOption[] = "send: 节目发送失败时接着发送下面的节目, 报告每个失败";
-inline constexpr char kToOption[] = "send: 发送到这些条屏; 目标是串口 (如 --port) 加可选的\n"
+inline constexpr char kToOption[] = "send, clock: 发送到这些条屏; 目标是串口 (如 --port) 加可选的\n"
                                     "\"@屏号\": COM1@5, /dev/ttyUSB0@3, tcp://主机:4001@0,\n"
                                     "rfc2217://主机:3001; 没有屏号时用节目文件的屏号。\n"
                                     "不同线路同时发送, 同一线路 (同一设备或主机:端口)\n"
                                     "上的条屏一个接一个发送; 最后列出每个目标的结果";
-inline constexpr char kToFileOption[] = "send: 目标表, 每行一个目标, 后面可以跟名称;\n"
+inline constexpr char kToFileOption[] = "send, clock: 目标表, 每行一个目标, 后面可以跟名称;\n"
                                         "\"#\" 开头的行是注释";
 inline constexpr char kJsonOption[] = "show: 输出 JSON; send --to: 结果表输出成 JSON";
-inline constexpr char kScreenOption[] = "屏号 0-63, 默认 0";
+inline constexpr char kScreenOption[] = "屏号 0-63, 默认 0; clock --to: 目标没有 \"@屏号\" 时用它";
 inline constexpr char kWidthOption[] = "屏宽 5-30 个字, 默认 8";
 inline constexpr char kColourOption[] = "yellow green red mixed (黄色 绿色 红色 混色), 默认 yellow";
 inline constexpr char kModeOption[] =
@@ -221,6 +229,8 @@ inline constexpr char kForceOption[] = "convert, preview: 替换已有的文件"
 inline constexpr char kProgramOption[] = "preview: 只画第 N 个节目 (开机节目是 224)";
 inline constexpr char kDotOption[] = "preview: 点距 2-8 像素, 默认 4";
 inline constexpr char kFontOption[] = "preview: Unifont .hex 点阵字库";
+inline constexpr char kAtOption[] = "clock: 设成这个时间, 不用本机时钟;\n"
+                                  "schedule show: 按这个当地时间看";
 inline constexpr char kQuietOption[] = "不显示进度";
 inline constexpr char kHelpOption[] = "显示本帮助";
 inline constexpr char kVersionOption[] = "显示版本";
@@ -233,6 +243,46 @@ inline constexpr char kCredentialsOption[] =
 inline constexpr char kCaFileOption[] = "mqtts: 给服务器证书签名的机构的证书 (PEM)";
 inline constexpr char kTimeoutOption[] = "等屏报告的时间, 0-3600, 默认 30; 0 是不等";
 } // namespace help
+inline constexpr char kAtValues[] = "要 \"YYYY-MM-DD HH:MM:SS\" 格式的、存在的日期和时间";
+inline constexpr char kClockAtYears[] = "条屏的时钟只能设 2000 到 2099 年";
+inline constexpr char kClockHostYear[] =
+    "本机时钟的年份 %d 不在条屏能记的 2000 到 2099 年之间, 请用 --at 给出时间。";
+inline constexpr char kClockFailed[] = "设置条屏时钟失败";
+// The schedule file: "文件:行: 错误".
+inline constexpr char kScheduleTooShort[] =
+    "一行要有日子、时间段和节目表, 如 \"mon-fri 08:00-18:00 营业.qsd\"";
+inline constexpr char kScheduleBadDays[] =
+    "日子 \"%s\" 不对: 要 mon tue wed thu fri sat sun, 用 \"-\" 连成一段、用 \",\" 分开, 或 daily";
+inline constexpr char kScheduleBadWindow[] =
+    "时间段 \"%s\" 不对: 要 HH:MM-HH:MM, 时 0-23、分 0-59 (结束可以是 24:00)";
+inline constexpr char kScheduleEmptyWindow[] = "时间段 \"%s\" 开始和结束一样, 是空的";
+inline constexpr char kScheduleNoValue[] = "\"%s\" 后面缺少值";
+inline constexpr char kScheduleBadDate[] = "日期 \"%s\" 不对: 要存在的日期 YYYY-MM-DD";
+inline constexpr char kScheduleBadPriority[] = "优先级 \"%s\" 不对: 要 1 到 99 之间的整数";
+inline constexpr char kScheduleUnknownWord[] = "不认识 \"%s\": 节目表后面只能有 from、to、priority";
+inline constexpr char kScheduleDatesReversed[] = "结束日期 (to) 在开始日期 (from) 之前";
+inline constexpr char kScheduleBadDefault[] =
+    "默认节目表 \"%s\" 不对: 要写成 \"default = 平时.qsd\"";
+inline constexpr char kScheduleTwoDefaults[] = "第 %d 行已经给了默认节目表";
+inline constexpr char kScheduleUnknownList[] = "找不到节目表 \"%s\" (相对于时间表所在的文件夹)";
+inline constexpr char kScheduleOverlap[] = "和第 %d 行的时间重叠, 优先级都是 %d";
+inline constexpr char kScheduleEmpty[] = "时间表是空的: 没有条目, 也没有默认节目表";
+inline constexpr char kScheduleTooLarge[] = "文件太大: 时间表最多 %d MB";
+inline constexpr char kScheduleTooMany[] = "条目太多: 时间表最多 %d 个条目";
+inline constexpr char kScheduleNotUtf8[] = "文件不是有效的 UTF-8";
+inline constexpr char kScheduleUnreadable[] = "读不了: %s";
+inline constexpr char kScheduleMistake[] = "%s:%d: %s";
+inline constexpr char kScheduleFileMistake[] = "%s: %s";
+inline constexpr char kScheduleFine[] = "%s: 没有错误 (%d 个条目%s)。\n";
+inline constexpr char kScheduleFineDefault[] = ", 有默认节目表";
+inline constexpr char kScheduleNoSuchAction[] = "schedule 后面要 check 或 show, 不是 \"%s\"。";
+inline constexpr char kScheduleAtOnlyShow[] = "--at 只用于 schedule show。";
+inline constexpr char kScheduleNow[] = "现在 %s: %s\n";
+inline constexpr char kScheduleNext[] = "然后 %s 起: %s\n";
+inline constexpr char kScheduleNeverChanges[] = "以后一直不变\n";
+inline constexpr char kScheduleEntryOf[] = "%s (第 %d 行)";
+inline constexpr char kScheduleDefaultOf[] = "%s (默认)";
+inline constexpr char kScheduleNothing[] = "没有节目表 (没有到时的条目, 也没有默认)";
 inline constexpr char kSenderSeeHelp[] = "用 barscreen-cli --help 查看用法。";
 inline constexpr char kSenderNoCommand[] = "缺少命令。";
 inline constexpr char kSenderUnknownCommand[] = "没有命令 \"%s\"。";

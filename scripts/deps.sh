@@ -10,14 +10,16 @@
 # arm-none-eabi cross compiler with newlib and its C++ library, and qemu-system-arm, in which
 # the tests boot it; the web console's Qt HttpServer, Qt WebSockets and libsodium (its
 # password hashes), and the headless Chromium with its driver and Selenium that its browser
-# test runs; and zsh, which checks the completions made for it.
+# test runs; zsh, which checks the completions made for it; and tzdata for the schedules'
+# tests, which run in a zone with daylight-saving time.
 set -eu
 PACKAGES="g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev libgtest-dev \
 fonts-noto-cjk unifont qt6-translations-l10n xvfb xauth imagemagick \
 desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin groff-base ser2net \
 pkg-config libmosquitto-dev mosquitto mosquitto-clients openssl libssl-dev libsystemd-dev systemd \
 gcc-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-newlib qemu-system-arm \
-qt6-httpserver-dev qt6-websockets-dev libsodium-dev chromium chromium-driver python3-selenium zsh"
+qt6-httpserver-dev qt6-websockets-dev libsodium-dev chromium chromium-driver python3-selenium zsh \
+tzdata"
 [ $# -gt 0 ] && PACKAGES="$PACKAGES $*"
 
 missing=""

@@ -14,9 +14,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 #include <vector>
@@ -350,4 +352,57 @@ TEST_F(Cli, ProgressShowsOnATerminalOnly) {
     EXPECT_TRUE(progress.endsWith("\r\033[K")) << "the line goes at the end";
     EXPECT_EQ(shown({"send", list, "--port", Com1(), "--quiet"}), "");
     CloseLineDevice(*terminal);
+}
+
+TEST_F(Cli, ClockSetsTheScreenToTheTimeGivenOrTheHostsOwn) {
+    const auto screenClock = [&] {
+        return link.line->WithEngine([&](ScreenEngine& e) { return e.ClockAt(link.line->Now()); });
+    };
+    CliResult r = Run({"clock", "--port", Com1(), "--at", "2027-01-20 08:00:00"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QDateTime clock = screenClock();
+    EXPECT_EQ(clock.date(), QDate(2027, 1, 20));
+    EXPECT_LT(clock.time(), QTime(8, 0, 5));
+
+    r = Run({"clock", "--port", Com1()});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const QDateTime host = QDateTime::currentDateTime();
+    clock = screenClock();
+    EXPECT_LE(std::abs(clock.secsTo(QDateTime(host.date(), host.time(), Qt::UTC))), 3)
+        << clock.toString().toStdString();
+}
+
+TEST_F(Cli, ClockRefusesATimeThatCannotBeAndSaysWhichScreenFailed) {
+    struct Case {
+        QStringList arguments;
+        int status;
+        QString said;
+    };
+    const Case cases[] = {
+        {{"--at", "2026-02-30 08:00:00"}, 1, "选项 --at 的值 \"2026-02-30 08:00:00\" 不对"},
+        {{"--at", "2026-03-01 24:00:00"}, 1, "选项 --at 的值 \"2026-03-01 24:00:00\" 不对"},
+        {{"--at", "2026-03-01"}, 1, "选项 --at 的值 \"2026-03-01\" 不对"},
+        {{"--at", "1999-12-31 23:59:59"}, 1, "选项 --at 的值 \"1999-12-31 23:59:59\" 不对"},
+        {{"--screen", "9"}, 4, "设置条屏时钟失败：条屏没有应答（屏号 9"},
+        {{"--port", dir.filePath("ttyNone")}, 3, "不能打开串口! 找不到串口设备"},
+    };
+    for (const Case& c : cases) {
+        QStringList arguments = QStringList{"clock"} + c.arguments;
+        if (!c.arguments.contains("--port"))
+            arguments << "--port" << Com1();
+        const CliResult r = Run(arguments);
+        EXPECT_EQ(r.status, c.status) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith("barscreen-cli: " + c.said))
+            << arguments.join(' ').toStdString() << ": " << r.err.toStdString();
+    }
+    link.line->WithEngine(
+        [](ScreenEngine& e) { EXPECT_EQ(e.Applied().count(frame::kSetClock), 0u); });
+
+    // Every target is tried: the one that answers is set, the one that does not is named.
+    const CliResult r =
+        Run({"clock", "--to", Com1() + "@9," + Com1(), "--at", "2027-01-20 08:00:00"});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_TRUE(r.err.startsWith("barscreen-cli: " + Com1() + "@9: 设置条屏时钟失败"))
+        << r.err.toStdString();
+    link.line->WithEngine([](ScreenEngine& e) { EXPECT_EQ(e.Applied().at(frame::kSetClock), 1); });
 }

@@ -4,6 +4,7 @@
 #include "comm/protocol/ProgramImage.h"
 #include "comm/protocol/Requests.h"
 #include "data/ProgramRecord.h"
+#include "sim/screen/ScreenEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,27 @@ TEST(Frame, OneColourExampleOfTheDocumentIsWhatIsSent) {
     ASSERT_TRUE(record);
     const ProgramRecord expected = program_image::AsReceived(OneColourExample());
     EXPECT_EQ(std::memcmp(&*record, &expected, sizeof expected), 0);
+}
+
+TEST(Frame, ClockExampleOfTheDocumentIsWhatIsSent) {
+    const char* const kSet = "AA 55 01 2C 10 08 C0 EB 07 01 14 08 00 00 03 28 20";
+    const char* const kImpossible = "AA 55 01 2D 10 08 AB EA 07 02 1E 08 00 00 01 38 14";
+    frame::Frame set = requests::Clock(1, ScreenClock{2027, 1, 20, 8, 0, 0, 3});
+    set.sequence = 0x2C;
+    EXPECT_EQ(frame::Encode(set), FromHex(kSet));
+    frame::Frame impossible = requests::Clock(1, ScreenClock{2026, 2, 30, 8, 0, 0, 1});
+    impossible.sequence = 0x2D;
+    EXPECT_EQ(frame::Encode(impossible), FromHex(kImpossible));
+
+    ScreenEngine screen(1, 160);
+    auto answer = [&](const char* hex, ScreenEngine::Millis now) {
+        const frame::Bytes bytes = FromHex(hex);
+        const std::vector<ScreenEngine::Reply> replies =
+            screen.Receive(bytes.data(), bytes.size(), now);
+        return replies.size() == 1 ? replies[0].bytes : frame::Bytes{};
+    };
+    EXPECT_EQ(answer(kSet, 0), FromHex("AA 55 81 2C 06 01 E7 10 97 B2"));
+    EXPECT_EQ(answer(kImpossible, 10), FromHex("AA 55 81 2D 15 02 ED 10 03 82 08"));
 }
 
 TEST(Frame, DecoderSkipsGarbageAndFindsFramesAfterDamage) {

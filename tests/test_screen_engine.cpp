@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimeZone>
+
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -378,4 +381,67 @@ TEST(ScreenEngine, EveryUnfinishedFrameHeldIsGivenUpInOneQuietGap) {
     EXPECT_EQ(screen.Feed(bytes), Answers{});
     EXPECT_EQ(screen.Quiet(), Answers{Ack(12)});
     EXPECT_EQ(screen.engine.State().count, 5);
+}
+
+TEST(ScreenEngine, SetClockTakesOnlyADateAndTimeThatExist) {
+    struct Case {
+        const char* what;
+        ScreenClock clock;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"2027-01-20 08:00:00, a Wednesday", {2027, 1, 20, 8, 0, 0, 3}, true},
+        {"2028-02-29, a leap day", {2028, 2, 29, 23, 59, 59, 2}, true},
+        {"2000-01-01, the first day", {2000, 1, 1, 0, 0, 0, 6}, true},
+        {"2026-02-30", {2026, 2, 30, 8, 0, 0, 1}, false},
+        {"2027-02-29, no leap year", {2027, 2, 29, 8, 0, 0, 1}, false},
+        {"24:00:00", {2026, 3, 1, 24, 0, 0, 7}, false},
+        {"a leap second", {2026, 12, 31, 23, 59, 60, 4}, false},
+        {"month 13", {2026, 13, 1, 8, 0, 0, 1}, false},
+        {"the wrong day of the week", {2027, 1, 20, 8, 0, 0, 4}, false},
+        {"1999", {1999, 12, 31, 8, 0, 0, 5}, false},
+        {"2100", {2100, 1, 1, 8, 0, 0, 5}, false},
+    };
+    for (const Case& c : cases) {
+        Screen screen;
+        const QDateTime before = screen.engine.ClockAt(0);
+        const Answers expected{c.taken ? Ack(1) : Nak(1, frame::kNakBadArguments)};
+        EXPECT_EQ(screen.Send(requests::Clock(0, c.clock), 1), expected) << c.what;
+        const QDateTime after = screen.engine.ClockAt(5);
+        if (c.taken)
+            EXPECT_EQ(after, DateTimeOf(c.clock)) << c.what;
+        else // a refused clock leaves the host's time running
+            EXPECT_LE(before.secsTo(after), 2) << c.what;
+    }
+
+    Screen cut;
+    frame::Frame seven = requests::Clock(0, {2027, 1, 20, 8, 0, 0, 3});
+    seven.payload.pop_back();
+    EXPECT_EQ(cut.Send(seven, 2), Answers{Nak(2, frame::kNakBadArguments)});
+}
+
+TEST(ScreenEngine, TheClockSetRunsOnAndIsWhatADateProgramShows) {
+    Screen screen;
+    const QDateTime host = QDateTime::currentDateTime();
+    EXPECT_LE(
+        std::abs(screen.engine.ClockAt(0).secsTo(QDateTime(host.date(), host.time(), Qt::UTC))), 2)
+        << "the host's local time until set";
+
+    ProgramRecord dated = Program("AB");
+    dated.SetEntryMode(3); // shown at once, held 1 s
+    dated.SetDateTimeFlag(1);
+    ASSERT_EQ(screen.Send(Part(0, 0, 1, program_image::Encode(dated)), 1), Answers{Ack(1)});
+    ASSERT_EQ(screen.Send(requests::Parameter(frame::kSetProgramCount, 0, 1), 2), Answers{Ack(2)});
+    ASSERT_EQ(screen.Send(requests::Parameter(frame::kResetScreen, 0), 3), Answers{Ack(3)});
+    ASSERT_EQ(screen.Send(requests::Clock(0, {2026, 12, 31, 23, 59, 59, 4}), 4), Answers{Ack(4)});
+    const Millis setAt = 20; // four frames, 5 ms apart
+
+    const QJsonObject& state = screen.log.at(screen.log.size() - 2);
+    EXPECT_EQ(state["change"], "clock");
+    EXPECT_EQ(state["clock"], "2026-12-31 23:59:59");
+
+    screen.Wait(1500);
+    const Millis now = setAt + 1500;
+    EXPECT_EQ(screen.engine.View(now).kind, BarView::Kind::Date);
+    EXPECT_EQ(screen.engine.ClockAt(now).toString("yyyy-MM-dd HH:mm:ss"), "2027-01-01 00:00:00");
 }

@@ -1,6 +1,7 @@
 // The real control against the simulated screen over a pseudo-terminal pair.
 #include "comm/protocol/ProgramImage.h"
 #include "comm/protocol/Requests.h"
+#include "res/Strings.h"
 #include "support/ScreenLink.h"
 #include "support/SendAllSession.h"
 
@@ -486,4 +487,20 @@ TEST(SerialControl, ScreenHearsTheNextFrameSoonAfterAFlood) {
         link.control->ClosePort();
     }
     EXPECT_GT(link.CountLog("overrun", ""), 0);
+}
+
+TEST(SerialControl, SetClockReachesTheScreenWhichRefusesADateThatCannotBe) {
+    ScreenLink link;
+    ASSERT_TRUE(link.control->OpenPort(1));
+    ASSERT_TRUE(link.control->SetClock(0, {2027, 1, 20, 8, 0, 0, 3})) << link.control->LastError();
+    EXPECT_FALSE(link.control->SetClock(0, {2026, 2, 30, 8, 0, 0, 1}));
+    EXPECT_NE(link.control->LastError().find(str::kRefusedBadArguments), std::string::npos)
+        << link.control->LastError();
+    link.control->ClosePort();
+    link.line->WithEngine([&](ScreenEngine& e) {
+        EXPECT_EQ(e.Applied().at(frame::kSetClock), 1);
+        const QDateTime clock = e.ClockAt(link.line->Now());
+        EXPECT_EQ(clock.date(), QDate(2027, 1, 20));
+        EXPECT_LT(clock.time(), QTime(8, 0, 5));
+    });
 }

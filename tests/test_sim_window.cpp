@@ -1,10 +1,13 @@
 // The simulator's window on the offscreen platform.
 #include "sim/SimWindow.h"
 #include "sim/Snapshot.h"
+#include "support/ScreenLink.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPaintEvent>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -89,4 +92,37 @@ TEST(SimWindow, RepaintsOnlyTheDotsThatChanged) {
     const DotRgb red = RgbOf(Dot::Red);
     EXPECT_EQ(shown.pixel(cell.center() - QPoint(7 * kPitch, 3 * kPitch)),
               qRgb(red.r, red.g, red.b));
+}
+
+// The date a program with the date flag is followed by is the screen's clock, as set.
+TEST(SimSnapshot, ShowsTheDateOfTheClockSet) {
+    ScreenLink link;
+    DotFont font;
+    std::string error;
+    ASSERT_TRUE(font.Load(DotFont::kDefaultPath, error)) << error;
+    ASSERT_TRUE(link.control->OpenPort(1));
+    // Shown at once, held a second, then the date for two.
+    ASSERT_TRUE(link.control->SendProgram(0, 0, MakeProgram("AB", {1}, 3, 5, 0, 1)));
+    ASSERT_TRUE(link.control->SetProgramCount(0, 1));
+    ASSERT_TRUE(link.control->ResetScreen(0));
+    ASSERT_TRUE(link.control->SetClock(0, {2027, 1, 20, 8, 0, 0, 3}));
+    link.control->ClosePort();
+
+    std::tm set{};
+    set.tm_year = 2027 - 1900;
+    set.tm_mday = 20;
+    set.tm_hour = 8;
+    const QDeadlineTimer deadline(5000);
+    for (;;) {
+        const std::vector<Snapshot> shots = TakeSnapshots(*link.line, font, 9600);
+        const BarView view =
+            link.line->WithEngine([&](ScreenEngine& e) { return e.View(link.line->Now()); });
+        if (view.kind == BarView::Kind::Date) {
+            EXPECT_EQ(shots.at(0).bar.dots, RenderBar(font, view, 160, set).dots);
+            EXPECT_TRUE(shots.at(0).status.contains("日期时间"));
+            break;
+        }
+        ASSERT_FALSE(deadline.hasExpired()) << "the date never came";
+        QThread::msleep(20);
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/control/ScreenClock.h"
+
 #include <cstdint>
 #include <string>
 
@@ -21,6 +23,8 @@ public:
         kLivePlay = 9,
         kInsertPlay = 11,
         kSendProgram = 13,
+        // Ours, past the control's own: the screen's clock.
+        kSetClock = 16,
     };
 
     virtual ~IScreenControl() = default;
@@ -36,6 +40,8 @@ public:
     virtual bool InsertPlay(std::uint16_t screen, const ProgramRecord& record) = 0;
     virtual bool SendProgram(std::uint16_t screen, std::uint16_t program,
                              const ProgramRecord& record) = 0;
+    // Sets the screen's clock to a possible date and time (IsPossible).
+    virtual bool SetClock(std::uint16_t screen, const ScreenClock& clock) = 0;
 
     // What the control's face in the main window shows: the port's state and, in plain
     // words, why the last call failed (empty after a success).

@@ -54,3 +54,7 @@ bool CVosselOcx::SendProgram(std::uint16_t screen, std::uint16_t program,
                              const ProgramRecord& record) {
     return Notify([&] { return m_control->SendProgram(screen, program, record); });
 }
+
+bool CVosselOcx::SetClock(std::uint16_t screen, const ScreenClock& clock) {
+    return Notify([&] { return m_control->SetClock(screen, clock); });
+}

@@ -27,6 +27,7 @@ public:
     bool InsertPlay(std::uint16_t screen, const ProgramRecord& record) override;
     bool SendProgram(std::uint16_t screen, std::uint16_t program,
                      const ProgramRecord& record) override;
+    bool SetClock(std::uint16_t screen, const ScreenClock& clock) override;
 
     bool IsPortOpen() const override { return m_control->IsPortOpen(); }
     std::string LastError() const override { return m_control->LastError(); }

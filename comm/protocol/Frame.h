@@ -33,6 +33,7 @@ enum Command : std::uint8_t {
     kLivePlay = IScreenControl::kLivePlay,
     kInsertPlay = IScreenControl::kInsertPlay,
     kSendProgram = IScreenControl::kSendProgram,
+    kSetClock = IScreenControl::kSetClock,
     kAck = 0x06,
     kNak = 0x15,
 };

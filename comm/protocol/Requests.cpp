@@ -44,6 +44,24 @@ std::vector<frame::Frame> Program(std::uint8_t command, std::uint8_t screen,
     return frames;
 }
 
+frame::Frame Clock(std::uint8_t screen, const ScreenClock& c) {
+    return frame::Frame{screen,
+                        false,
+                        0,
+                        frame::kSetClock,
+                        {static_cast<std::uint8_t>(c.year & 0xFF),
+                         static_cast<std::uint8_t>(c.year >> 8), c.month, c.day, c.hour, c.minute,
+                         c.second, c.dayOfWeek}};
+}
+
+std::optional<ScreenClock> ReadClock(const frame::Frame& f) {
+    const frame::Bytes& p = f.payload;
+    if (f.command != frame::kSetClock || p.size() != 8)
+        return std::nullopt;
+    return ScreenClock{
+        static_cast<std::uint16_t>(p[0] | (p[1] << 8)), p[2], p[3], p[4], p[5], p[6], p[7]};
+}
+
 bool CarriesProgram(std::uint8_t command) {
     return command == frame::kSendProgram || command == frame::kLivePlay ||
            command == frame::kInsertPlay;

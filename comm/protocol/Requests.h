@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/control/ScreenClock.h"
 #include "comm/protocol/Frame.h"
 
 #include <optional>
@@ -35,6 +36,12 @@ std::optional<ProgramPart> ReadProgramPart(const frame::Frame& frame);
 
 // The 16-bit argument of a parameter frame, if it carries exactly one.
 std::optional<std::uint16_t> ReadArgument(const frame::Frame& frame);
+
+// The SetClock frame: year (16 bits), month, day, hour, minute, second, day of the week.
+frame::Frame Clock(std::uint8_t screen, const ScreenClock& clock);
+// The clock a SetClock frame carries, possible or not; nothing when the payload is not
+// exactly a clock's 8 bytes.
+std::optional<ScreenClock> ReadClock(const frame::Frame& frame);
 
 bool CarriesProgram(std::uint8_t command);
 

@@ -153,6 +153,11 @@ bool SerialControl::SendProgram(std::uint16_t screen, std::uint16_t program,
     return Call(screen, requests::Program(frame::kSendProgram, 0, program, record));
 }
 
+bool SerialControl::SetClock(std::uint16_t screen, const ScreenClock& clock) {
+    // Sent as given: the screen judges the date (NAK "bad arguments" for one that cannot be).
+    return Call(screen, {requests::Clock(0, clock)});
+}
+
 bool SerialControl::Call(std::uint16_t screen, std::vector<frame::Frame> frames) {
     if (!IsPortOpen())
         return m_hungUp ? false : Fail(str::kPortNotOpen);

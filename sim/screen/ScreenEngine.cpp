@@ -27,6 +27,8 @@ const char* CommandName(std::uint8_t command) {
         return "InsertPlay";
     case frame::kSendProgram:
         return "SendProgram";
+    case frame::kSetClock:
+        return "SetClock";
     default:
         return "unknown";
     }
@@ -175,6 +177,13 @@ void ScreenEngine::HandleDamaged(const frame::Damaged& d, Millis now, std::vecto
         onLog(entry);
 }
 
+QDateTime ScreenEngine::ClockAt(Millis now) const {
+    if (m_clockSet)
+        return m_clockSet->addMSecs(now - m_clockSetAt);
+    const QDateTime host = QDateTime::currentDateTime();
+    return QDateTime(host.date(), host.time(), Qt::UTC);
+}
+
 ScreenEngine::Outcome ScreenEngine::Apply(const frame::Frame& f, Millis now) {
     auto refuse = [&](std::uint8_t reason, QJsonObject args = {}) {
         return Outcome{requests::Nak(f.screen, f.sequence, f.command, reason), "refused", args};
@@ -219,6 +228,19 @@ ScreenEngine::Outcome ScreenEngine::Apply(const frame::Frame& f, Millis now) {
         m_state.width = *arg;
         LogState({{"change", "width"}, {"width", *arg}}, now);
         return take({{"width", *arg}});
+    case frame::kSetClock: {
+        const std::optional<ScreenClock> clock = requests::ReadClock(f);
+        if (!clock)
+            return refuse(frame::kNakBadArguments);
+        const QString text = ClockText(*clock);
+        if (!IsPossible(*clock))
+            return refuse(frame::kNakBadArguments, {{"clock", text}});
+        m_playback.Command(now);
+        m_clockSet = DateTimeOf(*clock);
+        m_clockSetAt = now;
+        LogState({{"change", "clock"}, {"clock", text}}, now);
+        return take({{"clock", text}});
+    }
     case frame::kSendProgram:
     case frame::kLivePlay:
     case frame::kInsertPlay:

@@ -5,6 +5,7 @@
 #include "sim/screen/Playback.h"
 #include "sim/screen/ScreenState.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 
 #include <functional>
@@ -39,6 +40,9 @@ public:
     void RejectNextCall(std::optional<std::uint8_t> command);
 
     const ScreenState& State() const { return m_state; }
+    // The screen's clock at `now`, as it reads (a date and time in UTC's terms, no zone): the
+    // host's local time until SetClock sets it, then the time set, running on from there.
+    QDateTime ClockAt(Millis now) const;
     BarView View(Millis now);
 
     // How many frames were applied, by command code (repeats and refusals not counted).
@@ -100,6 +104,10 @@ private:
         std::optional<std::uint8_t> command;
         std::uint8_t sequence = 0; // of the frame under rejection, kept by its resends
     } m_reject;
+
+    // The clock as SetClock last set it, and when (nothing: the host's clock).
+    std::optional<QDateTime> m_clockSet;
+    Millis m_clockSetAt = 0;
 
     std::map<std::uint8_t, int> m_applied;
     int m_framesSeen = 0;

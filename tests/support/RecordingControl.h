@@ -78,6 +78,10 @@ public:
         return Result("SendProgram", Args(s, p) + "," + Text(r),
                       [&](IScreenControl& c) { return c.SendProgram(s, p, r); });
     }
+    bool SetClock(std::uint16_t s, const ScreenClock& k) override {
+        return Result("SetClock", Args(s) + "," + ClockText(k).toStdString(),
+                      [&](IScreenControl& c) { return c.SetClock(s, k); });
+    }
     bool IsPortOpen() const override { return forwardTo ? forwardTo->IsPortOpen() : m_open; }
     std::string LastError() const override {
         return forwardTo ? forwardTo->LastError() : m_open ? "" : "closed";
