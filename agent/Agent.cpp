@@ -66,9 +66,13 @@ void Agent::Start() {
 void Agent::Stop(int limitMs) {
     m_status.online = false;
     PublishStatus();
-    if (m_client.Unacknowledged() > 0) {
-        QEventLoop wait;
-        connect(&m_client, &IBrokerClient::AllAcknowledged, &wait, &QEventLoop::quit);
+    // Connected before the count is read, so that an acknowledgement in between still ends
+    // the wait (it comes queued).
+    QEventLoop wait;
+    connect(&m_client, &IBrokerClient::AllAcknowledged, &wait, &QEventLoop::quit);
+    connect(&m_client, &IBrokerClient::Lost, &wait, &QEventLoop::quit);
+    // Away from the broker, no acknowledgement can come: the will speaks for the screen.
+    if (m_client.IsConnected() && m_client.Unacknowledged() > 0) {
         QTimer::singleShot(limitMs, &wait, &QEventLoop::quit);
         wait.exec();
     }

@@ -105,8 +105,12 @@ int main(int argc, char** argv) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
         return 1;
     QSocketNotifier stopped(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&stopped, &QSocketNotifier::activated, &app,
-                     [] { QCoreApplication::exit(0); });
+    // Heard once: a byte left in the pipe would wake the notifier again in the goodbye's own
+    // wait for the broker and end that wait before the broker has the offline status.
+    QObject::connect(&stopped, &QSocketNotifier::activated, &app, [&stopped] {
+        stopped.setEnabled(false);
+        QCoreApplication::exit(0);
+    });
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
 

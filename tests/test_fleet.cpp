@@ -172,12 +172,22 @@ TEST_F(Fleet, AnAgentLostOrRestartedDoesNotSendTheListAgain) {
             .object();
     EXPECT_EQ(sensor["state_topic"].toString(), "barscreen/shop1/window/status");
 
-    // Stopped as a service is stopped, it says goodbye itself.
+    // Stopped as a service is stopped, it says goodbye itself: once the broker has let it go,
+    // what stays is its goodbye, with the list it holds, not its will.
+    const std::size_t logged = broker.Log().size();
+    const auto brokerSince = [&](const char* line) {
+        return broker.Log().find(line, logged) != std::string::npos;
+    };
     agent.Stop();
     EXPECT_TRUE(watcher.WaitUntil([&] { return !watcher.statuses[name].online; }, kWait));
+    ASSERT_TRUE(PollUntil(
+        [&] { return brokerSince("Client barscreen-agent/shop1/window disconnected"); }, kWait));
+    EXPECT_TRUE(brokerSince("Received DISCONNECT from barscreen-agent/shop1/window"))
+        << broker.Log().substr(logged) << agent.Log().toStdString();
     const CliResult status = cli.Run(Cli(broker.Address(), {"status", "--json"}));
     EXPECT_EQ(status.status, 0);
     EXPECT_TRUE(status.out.contains(R"("online": false)")) << status.out.toStdString();
+    EXPECT_TRUE(status.out.contains(ListDigest(list).toUtf8())) << status.out.toStdString();
 }
 
 TEST_F(Fleet, AScreenDownWhenTheListComesGetsItOnceItAnswers) {
