@@ -6,6 +6,8 @@ sh scripts/deps.sh
 BUILD=${BUILD_DIR:-build-bench}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBARSCREEN_TESTS=OFF >/dev/null
 cmake --build "$BUILD" --target benchmarks -j "$(nproc)"
+# The firmware's target is there when the cross compiler is (scripts/deps.sh installs it).
+cmake --build "$BUILD" --target firmware
 OUT=docs/benchmarks.md
 {
     echo "# Benchmarks"
@@ -51,6 +53,10 @@ OUT=docs/benchmarks.md
     echo "|---|---|---|---|---|"
     xvfb-run -a -s "-screen 0 1280x800x24" "$BUILD/bench/bench_sim_window" \
         "$BUILD/sim/barscreen-sim" "$BUILD/cli/barscreen-cli"
+    echo
+    cat bench/firmware.md
+    echo
+    sh bench/firmware_size.sh "$BUILD/firmware/barscreen-firmware.elf"
     echo
     cat bench/notes.md
 } > "$OUT.tmp"

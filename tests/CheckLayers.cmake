@@ -16,12 +16,15 @@ cmake_minimum_required(VERSION 3.25)
 # does not open the folders below it that are layers of their own.
 set(comm_all "comm/sending comm/protocol comm/lines comm/control")
 set(layers
+    "engine|engine"
+    "firmware|firmware engine"
+    "firmware/host|firmware/host sim/screen comm/protocol comm/control engine data platform res"
     "res|res"
     "platform|platform res"
     "data|data platform res"
     "comm/control|comm/control data platform res"
     "comm/lines|comm/lines platform res"
-    "comm/protocol|comm/protocol comm/control comm/lines data platform res"
+    "comm/protocol|comm/protocol comm/control comm/lines engine data platform res"
     "comm/sending|comm/sending comm/control data platform res"
     "tools|tools data platform res"
     "sim/screen|sim/screen comm/protocol comm/control data platform res"
@@ -33,7 +36,7 @@ set(layers
     "agent|agent fleet tools ${comm_all} data platform res"
     "cli|cli fleet tools ${comm_all} data sim/picture sim/screen platform res"
 )
-set(project_folders agent app bench cli comm data fleet platform res sim tests tools)
+set(project_folders agent app bench cli comm data engine firmware fleet platform res sim tests tools)
 # Beside the layers: they may include from any of them.
 set(outside_layers bench tests)
 
