@@ -121,6 +121,8 @@ int main(int argc, char** argv) {
     Agent agent(*options, client, control);
     LogBrokerConnection(client, options->name.Text(), options->broker.address.Text());
     agent.Start();
+    // A stop during a list's send ends it before its next program, not after the whole list.
+    QObject::connect(&stopped, &QSocketNotifier::activated, &agent, &Agent::EndWork);
     QString error;
     if (!client.Start(options->broker, error)) {
         agentlog::Say(error);
