@@ -72,12 +72,11 @@ int RunPublish(const Invocation& run, int timeout) {
     // Retained, so that a screen whose agent is away gets it when it is back; stamped after
     // every list the addressed screens report, so that none goes back to an older one.
     const QString digest = ListDigest(list);
-    ListMessage message{{1, QDateTime::currentDateTimeUtc()}, list};
+    std::vector<ListStamp> reported;
     for (const ScreenName& name : screens)
         if (const auto it = session.statuses.find(name.Text()); it != session.statuses.end())
-            message.stamp.sequence =
-                std::max(message.stamp.sequence, it->second.stamp.sequence + 1);
-    const QByteArray payload = WriteListMessage(message);
+            reported.push_back(it->second.stamp);
+    const QByteArray payload = WriteListMessage(StampList(list, reported));
     for (const ScreenName& name : screens)
         session.client.Publish(name.Topic("list"), payload, true);
     const auto holds = [&](const ScreenName& name) {
