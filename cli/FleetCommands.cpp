@@ -3,6 +3,7 @@
 #include "cli/BrokerSession.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/ForOption.h"
 #include "cli/Inputs.h"
 #include "cli/Messages.h"
 #include "cli/Options.h"
@@ -113,13 +114,18 @@ int RunImmediate(const Invocation& run, int timeout) {
     } else {
         const std::optional<options::ProgramChoices> choices =
             options::Program(run, str::kEntryModes);
-        if (!choices)
+        const std::optional<std::chrono::seconds> length = options::For(run);
+        if (!choices || !length)
             return kExitUsage;
         std::string gbk;
         if (const int status = inputs::ProgramText(run.operands[0], gbk))
             return status;
+        // The end as a time, not a length, so that it holds however late the agent takes it.
+        const QDateTime until = length->count() > 0
+                                    ? QDateTime::currentDateTimeUtc().addSecs(length->count())
+                                    : QDateTime();
         message = WritePlayMessage(gbk::Decode(gbk),
-                                   options::Settings(*choices, options::kDefaultWidthChars));
+                                   options::Settings(*choices, options::kDefaultWidthChars), until);
     }
     BrokerSession session;
     if (const int status = session.Open(run))

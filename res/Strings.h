@@ -168,6 +168,8 @@ inline constexpr char kSenderHelp[] = R"(用法: barscreen-cli 命令 [选项] [
   --speed N              速度 0-9, 默认 0
   --delay 秒             延时 0-24 秒, 或 still (静止), 默认 0
   --date                 播放完后显示日期时间
+  --for 时间             live, insert: 显示这么久 (如 90s、20m、2h、1h30m) 后撤下,
+                         节目表接着播放; 用串口时命令等到那时撤下, Ctrl-C 则留在屏上
   -o, --output 文件      convert: 节目文件, 默认是文本文件名换成 .qsd;
                          preview: PNG 图片, "-" 是标准输出
   --force                convert: 替换已有的文件
@@ -194,6 +196,9 @@ inline constexpr char kSenderArguments[] = "命令 %s 要 %d 个参数, 给了 %
 inline constexpr char kSenderBadValue[] = "选项 --%s 的值 \"%s\" 不对: %s。";
 inline constexpr char kSenderRange[] = "要 %d 到 %d 之间的整数";
 inline constexpr char kSenderDelayValues[] = "要 0 到 24 之间的整数, 或 still (静止)";
+inline constexpr char kSenderForValues[] =
+    "要一段时间, 如 90s、20m、2h 或 1h30m (秒、分、时), 最长 168h";
+inline constexpr char kSenderLiveUntil[] = "节目显示到 %s, 然后撤下 (Ctrl-C: 留在屏上)";
 inline constexpr char kSenderOneOf[] = "要 %s 之一";
 inline constexpr char kSenderBadPort[] = "要 COM1-COM8, 或设备路径";
 inline constexpr char kSenderNeedsOutput[] = "命令 %s 要用 -o 给出输出文件。";
@@ -258,6 +263,7 @@ inline constexpr char kFleetNotTaken[] = "服务器没有收下全部消息。";
 inline constexpr char kFleetBadField[] = "消息的 \"%s\" 不对: %s。";
 inline constexpr char kFleetNotJson[] = "消息不是 JSON 对象。";
 inline constexpr char kFleetNeedsText[] = "要一段文字";
+inline constexpr char kFleetUtcTime[] = "要 UTC 时间, 如 2027-01-20T08:20:00Z";
 inline constexpr char kFleetNameRule[] = "要 站点/屏名, 不含 + # 和控制字符";
 inline constexpr char kFleetBadTarget[] =
     "--to 的值 \"%s\" 不对: 要 站点/屏名、站点/+、+/屏名 或 +/+, 几个用逗号分开。";
@@ -286,6 +292,8 @@ inline constexpr char kSenderFleetHelp[] = R"(
   --credentials 文件     账号文件: 第一行用户名, 第二行密码; 只能是主人能读写 (0600)
   --ca-file 文件         mqtts: 给服务器证书签名的机构的证书 (PEM)
   --timeout 秒           等屏报告的时间, 0-3600, 默认 30; 0 是不等
+  --for 时间             live, insert: 消息带上撤下的时间 (UTC), 到时由 barscreen-agent
+                         撤下, 命令不等; agent 中途重启也照样按时撤下
   退出状态 3: 连不上服务器或被拒绝; 4: 有屏没有在时间内报告完成
 )";
 
@@ -318,6 +326,7 @@ inline constexpr char kAgentNeeds[] = "缺少选项 --%s。";
 inline constexpr char kAgentOperand[] = "多余的参数 \"%s\"。";
 inline constexpr char kAgentConnected[] = "%s: 已连接服务器 %s";
 inline constexpr char kAgentStateNotSaved[] = "写状态文件 [%s] 失败!";
+inline constexpr char kAgentMessageOver[] = "消息在 %s 已到期, 不再显示。";
 inline constexpr char kAgentRetry[] = "%s: %d 秒后重发节目表";
 inline constexpr char kAgentUnreachable[] = "%s: 连接服务器 %s 失败: %s (之后每分钟最多报告一次)";
 inline constexpr char kAgentStillUnreachable[] =
