@@ -77,12 +77,24 @@ void Agent::Start() {
     m_clock.SetAlarm(m_takeDown);
 }
 
+void Agent::EndWork() {
+    m_ending = true;
+    m_retry.stop();
+    m_play.stop();
+}
+
 void Agent::Stop(int limitMs) {
+    // The wait below turns the event loop: no list nor message may start in it.
+    EndWork();
     m_status.online = false;
     PublishStatus();
-    if (m_client.Unacknowledged() > 0) {
-        QEventLoop wait;
-        connect(&m_client, &IBrokerClient::AllAcknowledged, &wait, &QEventLoop::quit);
+    // Connected before the count is read, so that an acknowledgement in between still ends
+    // the wait (it comes queued).
+    QEventLoop wait;
+    connect(&m_client, &IBrokerClient::AllAcknowledged, &wait, &QEventLoop::quit);
+    connect(&m_client, &IBrokerClient::Lost, &wait, &QEventLoop::quit);
+    // Away from the broker, no acknowledgement can come: the will speaks for the screen.
+    if (m_client.IsConnected() && m_client.Unacknowledged() > 0) {
         QTimer::singleShot(limitMs, &wait, &QEventLoop::quit);
         wait.exec();
     }
@@ -125,7 +137,7 @@ void Agent::TakeList(const QByteArray& payload) {
 }
 
 void Agent::ApplyList() {
-    if (!m_pendingList || m_sending)
+    if (!m_pendingList || m_sending || m_ending)
         return;
     const ListMessage list = *m_pendingList;
     if (list.stamp.IsOlderThan(m_held.stamp)) {
@@ -175,8 +187,12 @@ void Agent::ApplyList() {
         QCoreApplication::processEvents();
         PlayWaiting(true);
     };
+    options.stop = [this] { return m_ending; };
     const SendReport report = SendList(m_control, programs, target, options);
     m_sending = false;
+    // Left unknown, with nothing said of it: the goodbye follows.
+    if (report.result == SendReport::Stopped)
+        return;
     EndSend(list, digest, report, before);
     if (!m_waiting.empty())
         m_play.start(0);
@@ -240,7 +256,7 @@ void Agent::Queue(const QString& command, const QByteArray& payload) {
 }
 
 void Agent::PlayWaiting(bool betweenPrograms) {
-    if (m_sending && !betweenPrograms)
+    if ((m_sending && !betweenPrograms) || m_ending)
         return; // the send takes it between two programs
     for (auto it = m_waiting.begin(); it != m_waiting.end();) {
         // A reset in the middle of a list would show the screen half of it: it waits.

@@ -46,6 +46,9 @@ public:
 
     // Subscribes to the screen's topics; the work starts once the broker is reached.
     void Start();
+    // Ends a list being sent before its next program, and starts nothing more: the agent is
+    // about to stop. The list stays unknown, so that the next start sends it again.
+    void EndWork();
     // Says the screen is offline, waits up to `limitMs` for the broker to take it, and lets go.
     void Stop(int limitMs);
 
@@ -90,6 +93,7 @@ private:
     QTimer m_retry;
     int m_retrySeconds = kRetryFirst;
     bool m_sending = false;
+    bool m_ending = false;            // EndWork
     std::vector<Immediate> m_waiting; // in the order they came, one of a kind
     QTimer m_play;
 };

@@ -105,8 +105,12 @@ int main(int argc, char** argv) {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
         return 1;
     QSocketNotifier stopped(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&stopped, &QSocketNotifier::activated, &app,
-                     [] { QCoreApplication::exit(0); });
+    // Heard once: a byte left in the pipe would wake the notifier again in the goodbye's own
+    // wait for the broker and end that wait before the broker has the offline status.
+    QObject::connect(&stopped, &QSocketNotifier::activated, &app, [&stopped] {
+        stopped.setEnabled(false);
+        QCoreApplication::exit(0);
+    });
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
 
@@ -117,6 +121,8 @@ int main(int argc, char** argv) {
     Agent agent(*options, client, control);
     LogBrokerConnection(client, options->name.Text(), options->broker.address.Text());
     agent.Start();
+    // A stop during a list's send ends it before its next program, not after the whole list.
+    QObject::connect(&stopped, &QSocketNotifier::activated, &agent, &Agent::EndWork);
     QString error;
     if (!client.Start(options->broker, error)) {
         agentlog::Say(error);

@@ -139,6 +139,7 @@ int RunSend(const Invocation& run) {
         return kExitUsage;
     case SendReport::ProgramFailed:
     case SendReport::FinishFailed:
+    case SendReport::Stopped: // a send of the command line is never stopped between programs
         break;
     }
     return say::Failure(kExitScreen, QString::fromStdString(report.message), report.reason);

@@ -28,6 +28,8 @@ const char* ResultName(const SendReport& report) {
         return "program-failed";
     case SendReport::FinishFailed:
         return "screen-failed";
+    case SendReport::Stopped:
+        return "stopped";
     case SendReport::NoProgram:
         break;
     }

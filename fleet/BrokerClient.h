@@ -28,6 +28,8 @@ public:
     virtual bool Publish(const QString& topic, const QByteArray& payload, bool retain) = 0;
     // Publishes queued and not yet acknowledged by the broker.
     virtual int Unacknowledged() const = 0;
+    // Whether the broker is reached now: a publish made otherwise waits for a connection.
+    virtual bool IsConnected() const = 0;
     // Says goodbye to the broker (no will is published) and lets go of it.
     virtual void Stop() = 0;
     // Why the last connection, or attempt at one, failed, for a message.

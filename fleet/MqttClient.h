@@ -42,6 +42,7 @@ public:
     bool Start(const BrokerSettings& settings, QString& error) override;
     bool Publish(const QString& topic, const QByteArray& payload, bool retain) override;
     int Unacknowledged() const override { return m_unacknowledged.load(); }
+    bool IsConnected() const override { return m_connected.load(); }
     // Also ends the network thread.
     void Stop() override;
     // The library's last complaint.

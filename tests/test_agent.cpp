@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -311,6 +312,33 @@ TEST_F(AgentRules, TemporaryStateFilesOfItsOwnNameAreRemovedAtStart) {
     EXPECT_FALSE(QFile::exists(state.filePath(files[0])));
     EXPECT_TRUE(QFile::exists(state.filePath(files[1]))); // another screen's, maybe being written
     EXPECT_TRUE(QFile::exists(state.filePath(files[2])));
+}
+
+TEST_F(AgentRules, AStopWaitsForTheGoodbyeOnlyWhileTheBrokerIsThere) {
+    // Whatever the client tells during the wait ends it; an event seen before Stop returns
+    // shows that it waited at all.
+    struct Case {
+        bool connected;
+        void (IBrokerClient::*told)();
+        bool waits;
+    };
+    for (const Case& row :
+         {Case{true, &IBrokerClient::AllAcknowledged, true}, Case{true, &IBrokerClient::Lost, true},
+          Case{false, &IBrokerClient::AllAcknowledged, false}}) {
+        const std::unique_ptr<Agent> agent = MakeAgent();
+        SpinUntil([&] { return Status().online; });
+        client.connected = row.connected;
+        client.unacknowledged = 1;
+        bool waited = false;
+        QTimer::singleShot(0, &client, [&] {
+            waited = true;
+            emit(client.*row.told)();
+        });
+        agent->Stop(600000);
+        EXPECT_EQ(waited, row.waits) << row.connected;
+        EXPECT_FALSE(Status().online);
+        QCoreApplication::processEvents(); // the timer of a row that did not wait
+    }
 }
 
 TEST_F(AgentRules, ItTakesEveryTopicOfItsScreenAndSendsListsToTheScreenItIsTold) {

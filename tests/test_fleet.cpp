@@ -47,6 +47,17 @@ bool PollUntil(const std::function<bool()>& done, int seconds) {
     return done();
 }
 
+// Once the broker has let the agent of `name` go (the log from `from` on), whether it said
+// goodbye: a DISCONNECT, so that the broker drops its will.
+bool SaidGoodbye(const Mosquitto& broker, std::size_t from, const QString& name) {
+    const std::string client = "barscreen-agent/" + name.toStdString();
+    const auto logged = [&](const std::string& line) {
+        return broker.Log().find(line, from) != std::string::npos;
+    };
+    return PollUntil([&] { return logged("Client " + client + " disconnected"); }, kWait) &&
+           logged("Received DISCONNECT from " + client);
+}
+
 class Fleet : public ::testing::Test {
 protected:
     QStringList Cli(const std::string& broker, QStringList arguments) const {
@@ -172,12 +183,17 @@ TEST_F(Fleet, AnAgentLostOrRestartedDoesNotSendTheListAgain) {
             .object();
     EXPECT_EQ(sensor["state_topic"].toString(), "barscreen/shop1/window/status");
 
-    // Stopped as a service is stopped, it says goodbye itself.
+    // Stopped as a service is stopped, it says goodbye itself: once the broker has let it go,
+    // what stays is its goodbye, with the list it holds, not its will.
+    const std::size_t logged = broker.Log().size();
     agent.Stop();
     EXPECT_TRUE(watcher.WaitUntil([&] { return !watcher.statuses[name].online; }, kWait));
+    EXPECT_TRUE(SaidGoodbye(broker, logged, name))
+        << broker.Log().substr(logged) << agent.Log().toStdString();
     const CliResult status = cli.Run(Cli(broker.Address(), {"status", "--json"}));
     EXPECT_EQ(status.status, 0);
     EXPECT_TRUE(status.out.contains(R"("online": false)")) << status.out.toStdString();
+    EXPECT_TRUE(status.out.contains(ListDigest(list).toUtf8())) << status.out.toStdString();
 }
 
 TEST_F(Fleet, AScreenDownWhenTheListComesGetsItOnceItAnswers) {
@@ -353,6 +369,40 @@ TEST_F(Fleet, AnAgentKilledMidListSendsTheRetainedListAgainAtItsRestart) {
     ASSERT_TRUE(watcher.WaitUntil(
         [&] { return watcher.statuses[name].digest == ListDigest(ListOfPrograms(1, "节目表A")); },
         kWait));
+}
+
+TEST_F(Fleet, AStopDuringAListEndsItBetweenTwoProgramsAndTheNextStartSendsItWhole) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    SimScreen screen(FreeLoopbackPort());
+    const QString name = "shop4/door";
+    AgentProcess agent(AgentArguments(broker.Address(), name, screen.Address()));
+    StatusWatcher watcher(broker.Address());
+    ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {name}); }, kWait));
+
+    const QByteArray list = ListOfPrograms(40, "停在中间");
+    const CliResult published =
+        cli.Run(Cli(broker.Address(), {"publish", WriteList(dir.filePath("list.qsd"), list), "--to",
+                                       name, "--timeout", "0"}));
+    ASSERT_EQ(published.status, 0) << published.err.toStdString();
+    ASSERT_TRUE(PollUntil([&] { return screen.Applied("SendProgram") >= 3; }, kWait));
+    const std::size_t logged = broker.Log().size();
+    agent.Stop();
+    EXPECT_EQ(agent.WaitForExit(0), 0);
+    // Stopped before the list's end, and without its finish: the screen keeps its old list.
+    EXPECT_LT(screen.Applied("SendProgram"), 40);
+    EXPECT_EQ(screen.ListsApplied(), 0);
+    // The goodbye, not the will, and it says no list is known.
+    ASSERT_TRUE(watcher.WaitUntil([&] { return !watcher.statuses[name].online; }, kWait));
+    EXPECT_EQ(watcher.statuses[name].digest, "");
+    EXPECT_TRUE(SaidGoodbye(broker, logged, name))
+        << broker.Log().substr(logged) << agent.Log().toStdString();
+
+    agent.Start();
+    ASSERT_TRUE(PollUntil([&] { return screen.ListsApplied() == 1; }, kWait))
+        << agent.Log().toStdString();
+    EXPECT_TRUE(watcher.WaitUntil([&] { return watcher.statuses[name].digest == ListDigest(list); },
+                                  kWait));
 }
 
 TEST_F(Fleet, BridgedBrokersDoNotTakeAScreenBackToAnOlderList) {

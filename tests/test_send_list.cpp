@@ -169,6 +169,31 @@ TEST(SendList, MakesTheWindowsCallsAndTellsWhatEndedTheRun) {
     }
 }
 
+// Stopped between two programs, the run sends no further program and no finish sequence.
+TEST(SendList, AStopEndsTheRunBeforeTheNextProgram) {
+    ProgramSlots programs;
+    LoadPrograms(programs, 4, false);
+    RecordingControl control;
+    int sent = 0;
+    SendOptions options;
+    options.onStep = [&](const SendStep& step) { sent += step.kind == SendStep::Sent; };
+    options.stop = [&] { return sent == 2; };
+
+    const SendReport report = SendList(control, programs, kTarget, options);
+
+    EXPECT_EQ(report.result, SendReport::Stopped);
+    EXPECT_EQ(report.sent, 2);
+    EXPECT_EQ(
+        std::count_if(control.log.begin(), control.log.end(),
+                      [](const std::string& call) { return call.starts_with("SendProgram("); }),
+        2);
+    EXPECT_EQ(
+        std::find_if(control.log.begin(), control.log.end(),
+                     [](const std::string& call) { return call.starts_with("ResetScreen("); }),
+        control.log.end());
+    EXPECT_FALSE(control.IsPortOpen());
+}
+
 // The reason the control gives for a failure is the one it gave at that moment.
 TEST(SendList, EachFailureKeepsTheControlsReasonForIt) {
     struct Reasons : RecordingControl {

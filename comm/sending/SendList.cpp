@@ -61,6 +61,10 @@ SendReport SendList(IScreenControl& control, const ProgramSlots& programs, const
     }
 
     while (run.IsRunning()) {
+        if (options.stop && options.stop()) {
+            run.Abandon();
+            return ended(SendReport::Stopped);
+        }
         const SendStep step = run.Step(target);
         if (options.onStep)
             options.onStep(step);

@@ -17,6 +17,7 @@ struct SendReport {
         PortFailed,    // a port would not open: at the start, or for the parameters or the reset
         ProgramFailed, // a program failed and the run stopped there, the port closed
         FinishFailed,  // the screen did not take its parameters or the reset
+        Stopped,       // the caller ended the run between two programs, the port closed
     };
     struct Failure {
         int program;        // the number the control was given: the list position, 223
@@ -39,6 +40,9 @@ struct SendOptions {
     bool keepGoing = false;
     // Told after each step of the run.
     std::function<void(const SendStep&)> onStep;
+    // Asked before each program: true ends the run there, without the finish sequence, so
+    // that the screen goes on with the list it had.
+    std::function<bool()> stop;
 };
 
 // A whole run of the list at the line's own speed, with no one to ask: the sending run's

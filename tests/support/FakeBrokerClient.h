@@ -24,6 +24,8 @@ public:
     std::vector<Message> published;
     QStringList subscribed;
     Message will;
+    int unacknowledged = 0;
+    bool connected = true;
 
     void SetWill(const QString& topic, const QByteArray& payload) override {
         will = {topic, payload, true};
@@ -34,7 +36,8 @@ public:
         published.push_back({topic, payload, retain});
         return true;
     }
-    int Unacknowledged() const override { return 0; }
+    int Unacknowledged() const override { return unacknowledged; }
+    bool IsConnected() const override { return connected; }
     void Stop() override {}
     QString LastProblem() const override { return {}; }
 
