@@ -1,10 +1,16 @@
 # The engine's sources, for the host's library and the firmware alike.
 set(BS_ENGINE_SOURCES
+    Colours.cpp
     Crc.cpp
+    Draw.cpp
     FrameBuffer.cpp
     FrameReceiver.cpp
     Glyphs.cpp
+    LineScreen.cpp
     PanelStream.cpp
+    Playback.cpp
+    Program.cpp
     ProgramStore.cpp
-    ScreenCore.cpp
+    Screen.cpp
+    TextLayout.cpp
 )

@@ -56,6 +56,9 @@ inline constexpr std::uint32_t kUsartOre = 1u << 3;
 inline constexpr unsigned kUsart1Irq = 37;
 
 // SysTick and the NVIC.
+// PM0214 4.6.1: the coprocessor access control register; CP10 and CP11 are the FPU.
+inline constexpr std::uint32_t SCB_CPACR = 0xE000ED88;
+inline constexpr std::uint32_t kFpuFullAccess = 0xFu << 20;
 inline constexpr std::uint32_t SYST_CSR = 0xE000E010;
 inline constexpr std::uint32_t SYST_RVR = 0xE000E014;
 inline constexpr std::uint32_t SYST_CVR = 0xE000E018;
