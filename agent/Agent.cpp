@@ -29,15 +29,26 @@ namespace {
 // The screen's topics the agent takes commands from.
 constexpr const char* kCommands[] = {"list", "live", "insert", "reset"};
 
+constexpr char kExpire[] = "expire";
+
 bool IsReset(const QString& command) {
     return command == QLatin1String("reset");
 }
 
+// The kinds of which only the newest waits: a reset, a play (live or insert), a take-down.
+int KindOf(const QString& command) {
+    return IsReset(command) ? 0 : command == QLatin1String(kExpire) ? 2 : 1;
+}
+
 } // namespace
 
-Agent::Agent(const AgentOptions& options, IBrokerClient& client, IScreenControl& control)
-    : m_options(options), m_client(client), m_control(control),
-      m_store(options.stateFolder, options.name.Text()) {
+Agent::Agent(const AgentOptions& options, IBrokerClient& client, IScreenControl& control,
+             AgentClock* clock)
+    : m_options(options), m_ownClock(clock ? nullptr : std::make_unique<SystemClock>()),
+      m_clock(clock ? *clock : *m_ownClock), m_client(client), m_control(control),
+      m_store(options.stateFolder, options.name.Text()),
+      m_takeDownStore(options.stateFolder, options.name.Text()),
+      m_takeDown(m_takeDownStore.Load()) {
     m_store.RemoveLeftovers();
     if (const std::optional<HeldList> held = m_store.Load()) {
         m_held = *held;
@@ -54,6 +65,7 @@ Agent::Agent(const AgentOptions& options, IBrokerClient& client, IScreenControl&
     connect(&m_play, &QTimer::timeout, this, [this] { PlayWaiting(false); });
     connect(&m_client, &IBrokerClient::Connected, this, &Agent::OnConnected);
     connect(&m_client, &IBrokerClient::MessageArrived, this, &Agent::OnMessage);
+    connect(&m_clock, &AgentClock::Alarm, this, &Agent::OnAlarm);
 }
 
 void Agent::Start() {
@@ -61,6 +73,8 @@ void Agent::Start() {
     // One subscription a topic, so that an ACL of the screen's own topics allows each.
     for (const char* command : kCommands)
         m_client.Subscribe(m_options.name.Topic(command));
+    // A take-down kept from before: the screen is reached without the broker.
+    m_clock.SetAlarm(m_takeDown);
 }
 
 void Agent::Stop(int limitMs) {
@@ -214,9 +228,13 @@ void Agent::ReportList(const SendReport& report) {
 void Agent::Queue(const QString& command, const QByteArray& payload) {
     // A newer message of the same kind replaces one still waiting: the newest live wins.
     std::erase_if(m_waiting, [&](const Immediate& waiting) {
-        return IsReset(waiting.command) == IsReset(command);
+        return KindOf(waiting.command) == KindOf(command);
     });
-    m_waiting.push_back({command, payload});
+    // A take-down is of what the screen shows now, not of a live still waiting to be played.
+    if (command == QLatin1String(kExpire))
+        m_waiting.insert(m_waiting.begin(), {command, payload});
+    else
+        m_waiting.push_back({command, payload});
     if (!m_sending)
         m_play.start(0);
 }
@@ -237,19 +255,34 @@ void Agent::PlayWaiting(bool betweenPrograms) {
 }
 
 void Agent::PlayNow(const QString& command, const QByteArray& payload) {
+    AnsweringPrompt prompt(false);
+    SendingRun run(m_control, prompt);
+    const SendTarget screen{m_options.port.port,
+                            static_cast<std::uint16_t>(std::max(m_options.screen, 0)), 0};
+    if (command == QLatin1String(kExpire)) {
+        if (!run.EndLive(screen)) {
+            // The screen away: the live stays up until it takes the take-down.
+            m_clock.SetAlarm(m_clock.Now().addSecs(kTakeDownRetry));
+            return ReportFailure(command, run);
+        }
+        TakeDownAt({});
+        m_status.shown.clear();
+        m_status.failed.clear();
+        return Report(command, ScreenStatus::kDone);
+    }
     QString error;
     const bool reset = IsReset(command);
     const std::optional<ScreenMessage> message =
         reset ? ReadResetMessage(payload, error) : ReadPlayMessage(payload, error);
-    if (!message) {
+    // A message whose end came before it did would only flash up: it is not shown.
+    if (message && message->until.isValid() && message->until <= m_clock.Now())
+        error = QString::asprintf(str::kAgentMessageOver,
+                                  qUtf8Printable(message->until.toString(Qt::ISODate)));
+    if (!error.isEmpty()) {
         m_status.failed.clear();
         return Report(command, ScreenStatus::kRefused, error);
     }
-    AnsweringPrompt prompt(false);
-    SendingRun run(m_control, prompt);
-    const SendTarget target{m_options.port.port,
-                            static_cast<std::uint16_t>(std::max(m_options.screen, 0)),
-                            WidthOfEntry(message->settings.widthIndex)};
+    const SendTarget target{screen.port, screen.screen, WidthOfEntry(message->settings.widthIndex)};
     const bool live = command == QLatin1String("live");
     bool done = false;
     if (reset) {
@@ -260,15 +293,38 @@ void Agent::PlayNow(const QString& command, const QByteArray& payload) {
     }
     m_status.failed.clear();
     if (done) {
+        // What the screen shows now is this message: it comes down at its own end, or never.
+        TakeDownAt(message->until);
         if (live)
             m_status.shown = gbk::Decode(message->gbk);
         return Report(command, ScreenStatus::kDone);
     }
+    ReportFailure(command, run);
+}
+
+void Agent::ReportFailure(const QString& command, const SendingRun& run) {
+    m_status.failed.clear();
     const RunFailure* failure = run.LastFailure();
     const bool unreachable = failure != nullptr && failure->kind == RunFailure::PortNotOpened;
     Report(command, unreachable ? ScreenStatus::kUnreachable : ScreenStatus::kFailed,
            failure ? QString::fromStdString(failure->message) : QString(),
            failure ? QString::fromStdString(failure->reason) : QString());
+}
+
+void Agent::OnAlarm() {
+    if (!m_takeDown.isValid())
+        return;
+    if (m_takeDown > m_clock.Now())
+        return m_clock.SetAlarm(m_takeDown);
+    Queue(QString::fromLatin1(kExpire), {});
+}
+
+void Agent::TakeDownAt(const QDateTime& when) {
+    m_takeDown = when;
+    m_clock.SetAlarm(when);
+    if (!m_takeDownStore.Save(when))
+        agentlog::Say(
+            WithPath(str::kAgentStateNotSaved, QFile::encodeName(m_takeDownStore.Path())));
 }
 
 void Agent::Refuse(const QString& message) {
@@ -282,7 +338,7 @@ void Agent::Report(const QString& command, const char* result, const QString& me
     m_status.result = QString::fromLatin1(result);
     m_status.message = message;
     m_status.reason = reason;
-    m_status.time = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    m_status.time = m_clock.Now().toString(Qt::ISODate);
     if (m_status.result != QLatin1String(ScreenStatus::kDone))
         agentlog::Say(QStringLiteral("%1: %2 %3 %4 %5")
                           .arg(m_options.name.Text(), command, m_status.result, message, reason)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "agent/AgentClock.h"
 #include "agent/AgentOptions.h"
 #include "agent/DigestStore.h"
+#include "agent/TakeDownStore.h"
 #include "fleet/ListMessage.h"
 #include "fleet/ScreenStatus.h"
 
@@ -9,11 +11,13 @@
 #include <QObject>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 class IBrokerClient;
 class IScreenControl;
+class SendingRun;
 struct SendReport;
 
 // barscreen-agent's work for one screen: it takes what the screen's topics carry and applies
@@ -24,15 +28,21 @@ struct SendReport;
 // tried again, waiting twice as long each time up to a cap, until it is taken or a newer one
 // comes; a list no screen could take, or one older than the newest taken, is refused once.
 // A live, insert or reset message goes out at once, a live or insert even between two
-// programs of a list being sent; of several waiting, the newest of each kind wins.
+// programs of a list being sent; of several waiting, the newest of each kind wins. A live or
+// insert with an end is taken down then (kept on disk, so also after a restart, at once when
+// the end passed meanwhile); a newer one replaces that end with its own or none.
 class Agent final : public QObject {
     Q_OBJECT
 public:
     // Seconds before the first retry of a list, and the most a retry waits.
     static constexpr int kRetryFirst = 1;
     static constexpr int kRetryCap = 60;
+    // Seconds before a take-down the screen did not take is tried again.
+    static constexpr int kTakeDownRetry = 10;
 
-    Agent(const AgentOptions& options, IBrokerClient& client, IScreenControl& control);
+    // On the system's clock unless `clock` is given (it then outlives the agent).
+    Agent(const AgentOptions& options, IBrokerClient& client, IScreenControl& control,
+          AgentClock* clock = nullptr);
 
     // Subscribes to the screen's topics; the work starts once the broker is reached.
     void Start();
@@ -41,7 +51,7 @@ public:
 
 private:
     struct Immediate {
-        QString command; // live, insert or reset
+        QString command; // live, insert, reset, or expire: the take-down of a live
         QByteArray payload;
     };
 
@@ -55,6 +65,10 @@ private:
     // Plays what waits; between two programs of a list only a live or an insert.
     void PlayWaiting(bool betweenPrograms);
     void PlayNow(const QString& command, const QByteArray& payload);
+    void ReportFailure(const QString& command, const SendingRun& run);
+    void OnAlarm();
+    // The moment the program on the screen comes down; invalid: none.
+    void TakeDownAt(const QDateTime& when);
     void Refuse(const QString& message);
     void Report(const QString& command, const char* result, const QString& message = {},
                 const QString& reason = {});
@@ -63,9 +77,13 @@ private:
     void PublishStatus();
 
     AgentOptions m_options;
+    std::unique_ptr<AgentClock> m_ownClock;
+    AgentClock& m_clock;
     IBrokerClient& m_client;
     IScreenControl& m_control;
     DigestStore m_store;
+    TakeDownStore m_takeDownStore;
+    QDateTime m_takeDown;
     HeldList m_held;
     ScreenStatus m_status;
     std::optional<ListMessage> m_pendingList; // the latest list, until the screen has it

@@ -2,11 +2,10 @@
 
 #include "agent/DigestStore.h"
 #include "agent/Log.h"
-#include "platform/MessageText.h"
+#include "fleet/OptionsFile.h"
 #include "res/Strings.h"
 
 #include <QCommandLineParser>
-#include <QFile>
 #include <QHash>
 
 #include <cstdio>
@@ -20,30 +19,6 @@ namespace {
 const QStringList kValueOptions = {"broker",      "name",    "port", "screen",
                                    "credentials", "ca-file", "state"};
 const QStringList kFlags = {"discovery"};
-
-// `name = value` lines; # starts a comment line. False, `error` set, on a line it cannot use.
-bool ReadConfig(const QString& path, QHash<QString, QString>& values, QString& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        error = WithPath(str::kAgentNoConfig, QFile::encodeName(path));
-        return false;
-    }
-    int number = 0;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        ++number;
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        const qsizetype equals = line.indexOf('=');
-        const QString name = line.left(equals).trimmed();
-        if (equals < 0 || !(kValueOptions.contains(name) || kFlags.contains(name))) {
-            error = QString::asprintf(str::kAgentBadConfigLine, qUtf8Printable(path), number);
-            return false;
-        }
-        values.insert(name, line.mid(equals + 1).trimmed());
-    }
-    return true;
-}
 
 } // namespace
 
@@ -76,7 +51,8 @@ std::optional<AgentOptions> ReadAgentOptions(const QStringList& arguments, int& 
 
     QHash<QString, QString> values;
     QString error;
-    if (parser.isSet("config") && !ReadConfig(parser.value("config"), values, error))
+    if (parser.isSet("config") &&
+        !ReadOptionsFile(parser.value("config"), kValueOptions + kFlags, values, error))
         return wrong(error);
     for (const QString& name : kValueOptions)
         if (parser.isSet(name))

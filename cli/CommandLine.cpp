@@ -23,7 +23,7 @@ const OptionEntry kOptions[] = {
     {{"font"}, "file"},          {{"q", "quiet"}, nullptr}, {{"h", "help"}, nullptr},
     {{"v", "version"}, nullptr}, {{"to"}, "targets"},       {{"to-file"}, "file"},
     {{"broker"}, "url"},         {{"credentials"}, "file"}, {{"ca-file"}, "file"},
-    {{"timeout"}, "seconds"},
+    {{"timeout"}, "seconds"},    {{"for"}, "duration"},
 };
 
 struct CommandEntry {
@@ -37,8 +37,8 @@ const QStringList kBrokerOptions = {"broker", "to", "credentials", "ca-file", "t
 
 const CommandEntry kCommands[] = {
     {"send", 1, {"port", "from", "keep-going", "to", "to-file", "json"}},
-    {"live", 1, QStringList{"port"} + kProgramOptions + kBrokerOptions},
-    {"insert", 1, QStringList{"port"} + kProgramOptions + kBrokerOptions},
+    {"live", 1, QStringList{"port", "for"} + kProgramOptions + kBrokerOptions},
+    {"insert", 1, QStringList{"port", "for"} + kProgramOptions + kBrokerOptions},
     {"reset", 0, QStringList{"port", "screen", "width"} + kBrokerOptions},
     {"convert", 1, QStringList{"o", "force", "width"} + kProgramOptions},
     {"show", 1, {"json"}},

@@ -3,6 +3,7 @@
 #include "cli/BrokerSession.h"
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "cli/ForOption.h"
 #include "cli/Inputs.h"
 #include "cli/Messages.h"
 #include "cli/Options.h"
@@ -72,12 +73,11 @@ int RunPublish(const Invocation& run, int timeout) {
     // Retained, so that a screen whose agent is away gets it when it is back; stamped after
     // every list the addressed screens report, so that none goes back to an older one.
     const QString digest = ListDigest(list);
-    ListMessage message{{1, QDateTime::currentDateTimeUtc()}, list};
+    std::vector<ListStamp> reported;
     for (const ScreenName& name : screens)
         if (const auto it = session.statuses.find(name.Text()); it != session.statuses.end())
-            message.stamp.sequence =
-                std::max(message.stamp.sequence, it->second.stamp.sequence + 1);
-    const QByteArray payload = WriteListMessage(message);
+            reported.push_back(it->second.stamp);
+    const QByteArray payload = WriteListMessage(StampList(list, reported));
     for (const ScreenName& name : screens)
         session.client.Publish(name.Topic("list"), payload, true);
     const auto holds = [&](const ScreenName& name) {
@@ -114,13 +114,18 @@ int RunImmediate(const Invocation& run, int timeout) {
     } else {
         const std::optional<options::ProgramChoices> choices =
             options::Program(run, str::kEntryModes);
-        if (!choices)
+        const std::optional<std::chrono::seconds> length = options::For(run);
+        if (!choices || !length)
             return kExitUsage;
         std::string gbk;
         if (const int status = inputs::ProgramText(run.operands[0], gbk))
             return status;
+        // The end as a time, not a length, so that it holds however late the agent takes it.
+        const QDateTime until = length->count() > 0
+                                    ? QDateTime::currentDateTimeUtc().addSecs(length->count())
+                                    : QDateTime();
         message = WritePlayMessage(gbk::Decode(gbk),
-                                   options::Settings(*choices, options::kDefaultWidthChars));
+                                   options::Settings(*choices, options::kDefaultWidthChars), until);
     }
     BrokerSession session;
     if (const int status = session.Open(run))

@@ -1,5 +1,6 @@
 // send, live, insert and reset: the window's sending commands, with no window.
 #include "cli/Commands.h"
+#include "cli/ForOption.h"
 #include "cli/Inputs.h"
 #include "cli/Messages.h"
 #include "cli/Options.h"
@@ -14,7 +15,12 @@
 #include "res/Strings.h"
 #include "tools/ProgramText.h"
 
+#include <QDateTime>
+
 #include <memory>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -34,7 +40,8 @@ int ImmediateFailure(const SendingRun& sending) {
 int RunPlay(const Invocation& run, bool live) {
     const std::optional<PortChoice> port = options::Port(run);
     const std::optional<options::ProgramChoices> choices = options::Program(run, str::kEntryModes);
-    if (!port || !choices)
+    const std::optional<std::chrono::seconds> length = options::For(run);
+    if (!port || !choices || !length)
         return kExitUsage;
     std::string text;
     if (const int status = inputs::ProgramText(run.operands[0], text))
@@ -49,7 +56,20 @@ int RunPlay(const Invocation& run, bool live) {
                             options::kDefaultWidthChars * 16};
     const bool played =
         live ? sending.LivePlay(program, target) : sending.InsertPlay(program, target);
-    return played ? kExitDone : ImmediateFailure(sending);
+    if (!played)
+        return ImmediateFailure(sending);
+    if (length->count() == 0)
+        return kExitDone;
+    // With no agent on a port, the command itself waits out the time; an interrupt ends it
+    // there and leaves the program up.
+    if (!run.IsSet("quiet") && ::isatty(STDERR_FILENO) == 1)
+        say::Line(QString::asprintf(
+            str::kSenderLiveUntil,
+            qUtf8Printable(QDateTime::currentDateTime()
+                               .addSecs(length->count())
+                               .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))));
+    std::this_thread::sleep_for(*length);
+    return sending.EndLive(target) ? kExitDone : ImmediateFailure(sending);
 }
 
 } // namespace

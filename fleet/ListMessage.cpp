@@ -3,6 +3,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 // A data file begins with its magic, never with a JSON object.
@@ -62,4 +64,11 @@ QByteArray WriteListMessage(const ListMessage& message) {
     const QJsonObject stamp{{"sequence", message.stamp.sequence},
                             {"published", message.stamp.published.toString(Qt::ISODateWithMs)}};
     return QJsonDocument(stamp).toJson(QJsonDocument::Compact) + '\n' + message.qsd;
+}
+
+ListMessage StampList(const QByteArray& qsd, const std::vector<ListStamp>& reported) {
+    ListMessage message{{1, QDateTime::currentDateTimeUtc()}, qsd};
+    for (const ListStamp& stamp : reported)
+        message.stamp.sequence = std::max(message.stamp.sequence, stamp.sequence + 1);
+    return message;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // When and in what order a list was published, so that an agent never goes back to an older
 // list (two brokers bridged both ways hand each other's retained lists back after an outage).
@@ -33,6 +34,10 @@ struct ListMessage {
     ListStamp stamp;
     QByteArray qsd;
 };
+
+// A list stamped for publishing now to screens whose last reports carry `reported`: the
+// sequence one above the highest of them. Every publisher stamps this way.
+ListMessage StampList(const QByteArray& qsd, const std::vector<ListStamp>& reported);
 
 // Nothing when the stamp line is there but unusable.
 std::optional<ListMessage> ReadListMessage(const QByteArray& payload);

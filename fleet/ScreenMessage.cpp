@@ -102,6 +102,15 @@ std::optional<ScreenMessage> ReadPlayMessage(const QByteArray& json, QString& er
         return std::nullopt;
     }
     s.dateFlag = date.toBool() ? 1 : 0;
+    const QJsonValue until = object.value(QLatin1String("until"));
+    if (!until.isUndefined()) {
+        // UTC only: a time without its zone would mean another moment on another machine.
+        message.until = QDateTime::fromString(until.toString(), Qt::ISODateWithMs);
+        if (!until.toString().endsWith('Z') || !message.until.isValid()) {
+            error = BadValue("until", QString::fromUtf8(str::kFleetUtcTime));
+            return std::nullopt;
+        }
+    }
     return message;
 }
 
@@ -117,13 +126,16 @@ std::optional<ScreenMessage> ReadResetMessage(const QByteArray& json, QString& e
     return message;
 }
 
-QByteArray WritePlayMessage(const QString& text, const textconv::ConvertSettings& s) {
+QByteArray WritePlayMessage(const QString& text, const textconv::ConvertSettings& s,
+                            const QDateTime& until) {
     QJsonObject object{{"text", text},
                        {"colour", QLatin1String(textconv::kColourNames[s.colourIndex].english)},
                        {"mode", QLatin1String(textconv::kModeNames[s.modeIndex].english)},
                        {"speed", s.speedIndex},
                        {"date", s.dateFlag != 0}};
     object["delay"] = s.delayIndex == kStill ? QJsonValue("still") : QJsonValue(s.delayIndex);
+    if (until.isValid())
+        object["until"] = until.toUTC().toString(Qt::ISODate);
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 

@@ -3,6 +3,7 @@
 #include "tools/TextConvert.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -10,14 +11,18 @@
 
 // What the live, insert and reset topics carry, as JSON objects:
 //   live, insert: {"text": "…", "colour": "red", "mode": "direct", "speed": 5,
-//                  "delay": 3 | "still", "date": true}   (all but the text may be left out)
+//                  "delay": 3 | "still", "date": true,
+//                  "until": "2027-01-20T08:20:00Z"}      (all but the text may be left out)
 //   reset:        {"width": 8}                             (characters; may be left out)
-// Colours and modes by their English or Chinese names, as barscreen-cli takes them.
+// Colours and modes by their English or Chinese names, as barscreen-cli takes them. "until"
+// (UTC) is when the message comes down and the list goes on: a time, not a duration, so that an
+// agent restarted meanwhile still ends it on time.
 struct ScreenMessage {
     static constexpr int kDefaultWidthChars = 8;
 
     std::string gbk;                    // the text as the screen is sent it
     textconv::ConvertSettings settings; // its attributes; the width for a reset
+    QDateTime until;                    // when a live or insert comes down; invalid: never
 };
 
 // The message of a live or insert topic; nothing, `error` in the system's words, when it is
@@ -26,6 +31,8 @@ std::optional<ScreenMessage> ReadPlayMessage(const QByteArray& json, QString& er
 // The message of the reset topic; an empty payload is a reset at the default width.
 std::optional<ScreenMessage> ReadResetMessage(const QByteArray& json, QString& error);
 
-// The payload for a play message: `text` in UTF-8 with the attributes by their English names.
-QByteArray WritePlayMessage(const QString& text, const textconv::ConvertSettings& settings);
+// The payload for a play message: `text` in UTF-8 with the attributes by their English names,
+// and its end when `until` is valid.
+QByteArray WritePlayMessage(const QString& text, const textconv::ConvertSettings& settings,
+                            const QDateTime& until = {});
 QByteArray WriteResetMessage(int widthChars);

@@ -23,7 +23,7 @@ struct ScreenStatus {
 
     bool online = false;
     QString digest;  // of the list the screen holds; empty: none known
-    QString command; // list, live, insert or reset; empty: nothing done yet
+    QString command; // list, live, insert, reset or expire; empty: nothing done yet
     QString result;
     QString message;         // the system's words for a failure
     QString reason;          // and the control's

@@ -168,6 +168,8 @@ inline constexpr char kSenderHelp[] = R"(用法: barscreen-cli 命令 [选项] [
   --speed N              速度 0-9, 默认 0
   --delay 秒             延时 0-24 秒, 或 still (静止), 默认 0
   --date                 播放完后显示日期时间
+  --for 时间             live, insert: 显示这么久 (如 90s、20m、2h、1h30m) 后撤下,
+                         节目表接着播放; 用串口时命令等到那时撤下, Ctrl-C 则留在屏上
   -o, --output 文件      convert: 节目文件, 默认是文本文件名换成 .qsd;
                          preview: PNG 图片, "-" 是标准输出
   --force                convert: 替换已有的文件
@@ -194,6 +196,9 @@ inline constexpr char kSenderArguments[] = "命令 %s 要 %d 个参数, 给了 %
 inline constexpr char kSenderBadValue[] = "选项 --%s 的值 \"%s\" 不对: %s。";
 inline constexpr char kSenderRange[] = "要 %d 到 %d 之间的整数";
 inline constexpr char kSenderDelayValues[] = "要 0 到 24 之间的整数, 或 still (静止)";
+inline constexpr char kSenderForValues[] =
+    "要一段时间, 如 90s、20m、2h 或 1h30m (秒、分、时), 最长 168h";
+inline constexpr char kSenderLiveUntil[] = "节目显示到 %s, 然后撤下 (Ctrl-C: 留在屏上)";
 inline constexpr char kSenderOneOf[] = "要 %s 之一";
 inline constexpr char kSenderBadPort[] = "要 COM1-COM8, 或设备路径";
 inline constexpr char kSenderNeedsOutput[] = "命令 %s 要用 -o 给出输出文件。";
@@ -258,6 +263,7 @@ inline constexpr char kFleetNotTaken[] = "服务器没有收下全部消息。";
 inline constexpr char kFleetBadField[] = "消息的 \"%s\" 不对: %s。";
 inline constexpr char kFleetNotJson[] = "消息不是 JSON 对象。";
 inline constexpr char kFleetNeedsText[] = "要一段文字";
+inline constexpr char kFleetUtcTime[] = "要 UTC 时间, 如 2027-01-20T08:20:00Z";
 inline constexpr char kFleetNameRule[] = "要 站点/屏名, 不含 + # 和控制字符";
 inline constexpr char kFleetBadTarget[] =
     "--to 的值 \"%s\" 不对: 要 站点/屏名、站点/+、+/屏名 或 +/+, 几个用逗号分开。";
@@ -286,6 +292,8 @@ inline constexpr char kSenderFleetHelp[] = R"(
   --credentials 文件     账号文件: 第一行用户名, 第二行密码; 只能是主人能读写 (0600)
   --ca-file 文件         mqtts: 给服务器证书签名的机构的证书 (PEM)
   --timeout 秒           等屏报告的时间, 0-3600, 默认 30; 0 是不等
+  --for 时间             live, insert: 消息带上撤下的时间 (UTC), 到时由 barscreen-agent
+                         撤下, 命令不等; agent 中途重启也照样按时撤下
   退出状态 3: 连不上服务器或被拒绝; 4: 有屏没有在时间内报告完成
 )";
 
@@ -318,6 +326,7 @@ inline constexpr char kAgentNeeds[] = "缺少选项 --%s。";
 inline constexpr char kAgentOperand[] = "多余的参数 \"%s\"。";
 inline constexpr char kAgentConnected[] = "%s: 已连接服务器 %s";
 inline constexpr char kAgentStateNotSaved[] = "写状态文件 [%s] 失败!";
+inline constexpr char kAgentMessageOver[] = "消息在 %s 已到期, 不再显示。";
 inline constexpr char kAgentRetry[] = "%s: %d 秒后重发节目表";
 inline constexpr char kAgentUnreachable[] = "%s: 连接服务器 %s 失败: %s (之后每分钟最多报告一次)";
 inline constexpr char kAgentStillUnreachable[] =
@@ -330,5 +339,153 @@ inline constexpr char kAgentStateNotAFile[] = "状态文件 [%s] 不是普通文
 inline constexpr char kAgentBadStamp[] = "节目表消息的第一行 (发布时间和序号) 不对。";
 inline constexpr char kAgentOlderList[] =
     "节目表 (发布于 %s) 比屏已收下的 (发布于 %s) 旧, 不发送。";
+
+// barscreen-web, the console in a browser: its messages, and the page's texts in Chinese and
+// English (the page asks for them in the language the browser prefers).
+inline constexpr char kWebHelp[] =
+    R"(用法: barscreen-web --broker 地址 --listen 地址:端口 --users 文件 --lists 目录 [选项]
+       barscreen-web --add-user 名字 --role viewer|operator|admin --users 文件
+在浏览器里管理机群的屏: 看每个屏的状态, 编辑节目表, 发布到选中的屏, 直播、插播、复位。
+
+选项 (也可以写在 --config 文件里, 一行一个 "选项 = 值"):
+  --broker 地址          mqtt://主机[:端口] (1883), 或 mqtts://主机[:端口] (8883, TLS)
+  --credentials 文件     服务器账号文件: 第一行用户名, 第二行密码; 只能是主人能读写 (0600)
+  --ca-file 文件         mqtts: 给服务器证书签名的机构的证书 (PEM)
+  --listen 地址:端口     网页的地址, 默认 127.0.0.1:8080
+  --users 文件           用户文件 (只有 Argon2id 散列, 0600)
+  --lists 目录           节目表库 (.qsd 文件)
+  --record 文件          发送记录, 默认在节目表库里的 .record.json
+  --cert 文件, --key 文件  直接用 TLS (HTTPS): 证书和私钥 (PEM)
+  --secure-cookie        在 HTTPS 反向代理后面: 会话 cookie 只走 HTTPS
+  --idle 分钟            会话不用多久失效, 1-1440, 默认 30
+  --add-user 名字        添加或修改用户, 密码从终端 (两次) 或标准输入的第一行读
+  --role 角色            viewer 只看, operator 还能编辑和发送, admin 还能看用户
+  --config 文件          配置文件
+  -h, --help             显示本帮助
+  -v, --version          显示版本
+)";
+inline constexpr char kWebNoUsers[] = "不能读用户文件 [%s]!";
+inline constexpr char kWebUsersOpen[] =
+    "用户文件 [%s] 别的用户也能读写, 不用它: 请设为只有主人能读写 (chmod 600)。";
+inline constexpr char kWebBadUsersLine[] = "用户文件 %s 第 %d 行不对: 要 \"名字 角色 散列\"。";
+inline constexpr char kWebUsersHeader[] =
+    "# barscreen-web 的用户: 名字 角色 Argon2id 散列 (用 barscreen-web --add-user 修改)\n";
+inline constexpr char kWebUsersNotSaved[] = "写用户文件 [%s] 失败!";
+inline constexpr char kWebBadUserName[] = "用户名 \"%s\" 不对: 要 1-64 个字母、数字或 . _ - @。";
+inline constexpr char kWebPasswordPrompt[] = "密码: ";
+inline constexpr char kWebPasswordAgain[] = "再输入一次: ";
+inline constexpr char kWebPasswordsDiffer[] = "两次输入的密码不一样。";
+inline constexpr char kWebPasswordEmpty[] = "密码不能为空。";
+inline constexpr char kWebNoRandom[] = "不能启动密码库 (libsodium)。";
+inline constexpr char kWebUserSaved[] = "用户 %s (%s) 已写入 %s";
+inline constexpr char kWebListening[] = "网页在 %s 等待连接";
+inline constexpr char kWebCannotListen[] = "不能在 %s 等待连接!";
+inline constexpr char kWebNoCert[] = "不能用证书或私钥文件 [%s]!";
+inline constexpr char kWebRoleRule[] = "要 viewer, operator 或 admin";
+inline constexpr char kWebListenRule[] = "要 地址:端口";
+inline constexpr char kWebRecordDamaged[] = "发送记录 [%s] 坏了, 不用它!";
+inline constexpr char kWebBadValue[] = "\"%s\" 不对: %s。";
+inline constexpr char kWebColoursRule[] = "每个字一个颜色, 0-3";
+inline constexpr char kWebTooLarge[] = "请求太大。";
+inline constexpr char kWebNoSuchThing[] = "没有这个地址。";
+inline constexpr char kWebForeignOrigin[] = "请求来自别的网站, 不接受。";
+inline constexpr char kWebNotJson[] = "请求不是 JSON 对象。";
+inline constexpr char kWebNoSession[] = "请先登录。";
+inline constexpr char kWebNoToken[] = "请求缺少本次登录的令牌, 不接受。";
+inline constexpr char kWebNotAllowed[] = "这个用户不能做这件事。";
+inline constexpr char kWebLoginWait[] = "登录失败太多, 请 %d 秒后再试。";
+inline constexpr char kWebWrongPassword[] = "用户名或密码不对。";
+inline constexpr char kWebBadListName[] =
+    "节目表名不对: 要 1-64 个字母、数字、空格或 . _ -, 不以 . 开头。";
+inline constexpr char kWebNoList[] = "没有这个节目表。";
+inline constexpr char kWebListNotSaved[] = "节目表没有保存!";
+inline constexpr char kWebProgramsRefused[] = "有 %d 个节目不对。";
+inline constexpr char kWebScreenHoldsNone[] = "这个屏上没有已知的节目表。";
+inline constexpr char kWebNoScreens[] = "没有选择屏。";
+inline constexpr char kWebNoBroker[] = "没有连接 MQTT 服务器, 没有发送。";
+
+struct PageText {
+    const char* key;
+    const char* zh;
+    const char* en;
+};
+inline constexpr PageText kWebPage[] = {
+    {"title", "条屏机群", "Bar screen fleet"},
+    {"user", "用户名", "User"},
+    {"password", "密码", "Password"},
+    {"login", "登录", "Log in"},
+    {"logout", "退出", "Log out"},
+    {"brokerUp", "已连接 MQTT 服务器", "Connected to the MQTT broker"},
+    {"brokerDown", "没有连接 MQTT 服务器, 正在重试…",
+     "Not connected to the MQTT broker, retrying…"},
+    {"serverDown", "和管理台的连接断了, 正在重连…", "Lost the console, reconnecting…"},
+    {"screens", "屏", "Screens"},
+    {"filter", "查找", "Filter"},
+    {"allSites", "全部站点", "All sites"},
+    {"site", "站点", "Site"},
+    {"name", "屏", "Screen"},
+    {"state", "状态", "State"},
+    {"list", "节目表", "List"},
+    {"lastResult", "上次结果", "Last result"},
+    {"lastSeen", "最后消息", "Last seen"},
+    {"selectAll", "全选", "Select all"},
+    {"selectNone", "全不选", "Select none"},
+    {"selectSite", "选这个站点", "Select this site"},
+    {"online", "在线", "online"},
+    {"offline", "离线", "offline"},
+    {"holds", "已有节目表", "holds the list"},
+    {"pending", "等待中", "pending"},
+    {"differs", "不是最新的节目表", "holds another list"},
+    {"noList", "没有节目表", "no list"},
+    {"by", "发送人", "by"},
+    {"library", "节目表库", "Library"},
+    {"open", "打开", "Open"},
+    {"newList", "新建", "New"},
+    {"save", "保存", "Save"},
+    {"remove", "删除", "Delete"},
+    {"download", "下载 .qsd", "Download .qsd"},
+    {"upload", "上传 .qsd", "Upload .qsd"},
+    {"fromText", "从文本转换", "Convert a text"},
+    {"fromScreen", "取选中屏的节目表", "Take the selected screen's list"},
+    {"listName", "节目表名", "List name"},
+    {"programs", "节目", "Programs"},
+    {"add", "添加", "Add"},
+    {"up", "上移", "Up"},
+    {"down", "下移", "Down"},
+    {"text", "文字", "Text"},
+    {"colour", "颜色", "Colour"},
+    {"paint", "涂选中的字", "Paint the selection"},
+    {"mode", "进入方式", "Entry"},
+    {"speed", "速度", "Speed"},
+    {"delay", "停留 (秒)", "Delay (s)"},
+    {"still", "静止", "still"},
+    {"date", "显示日期", "Show the date"},
+    {"powerOn", "开机显示", "Power-on program"},
+    {"width", "屏宽 (字)", "Width (characters)"},
+    {"preview", "预览", "Preview"},
+    {"send", "发送到选中的屏", "Send to the selected screens"},
+    {"live", "直播", "Live"},
+    {"insert", "插播", "Insert"},
+    {"reset", "复位", "Reset"},
+    {"message", "消息", "Message"},
+    {"record", "发送记录", "Record"},
+    {"when", "时间", "When"},
+    {"what", "内容", "What"},
+    {"result", "结果", "Result"},
+    {"bytes", "字节", "bytes"},
+    {"saved", "已保存", "Saved"},
+    {"sent", "已发送", "Sent"},
+    {"viewerNote", "只能查看", "View only"},
+    {"selected", "已选", "selected"},
+    {"yellow", "黄", "yellow"},
+    {"green", "绿", "green"},
+    {"red", "红", "red"},
+    {"mixed", "混合", "mixed"},
+    {"left", "左移", "left"},
+    {"downMode", "下移", "down"},
+    {"upMode", "上移", "up"},
+    {"direct", "直接显示", "direct"},
+    {"flash", "闪烁", "flash"},
+};
 
 } // namespace str

@@ -58,6 +58,9 @@ OUT=docs/benchmarks.md
     echo
     sh bench/firmware_size.sh "$BUILD/firmware/barscreen-firmware.elf"
     echo
+    cat bench/web.md
+    "$BUILD/bench/bench_web"
+    echo
     cat bench/notes.md
 } > "$OUT.tmp"
 mv "$OUT.tmp" "$OUT"

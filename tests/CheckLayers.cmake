@@ -35,8 +35,9 @@ set(layers
     "fleet|fleet tools ${comm_all} data platform res"
     "agent|agent fleet tools ${comm_all} data platform res"
     "cli|cli fleet tools ${comm_all} data sim/picture sim/screen platform res"
+    "web|web fleet tools ${comm_all} data sim/picture sim/screen platform res"
 )
-set(project_folders agent app bench cli comm data engine firmware fleet platform res sim tests tools)
+set(project_folders agent app bench cli comm data engine firmware fleet platform res sim tests tools web)
 # Beside the layers: they may include from any of them.
 set(outside_layers bench tests)
 

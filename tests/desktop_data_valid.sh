@@ -16,7 +16,8 @@ done
 if out=$(appstreamcli validate --no-net "$BUILD/res/com.korvo.barscreen.metainfo.xml" 2>&1); then
     echo "ok: metainfo"; else echo "FAILED: metainfo"; echo "$out"; fail=1; fi
 # page=program pairs
-for pair in "barscreen=$3" "barscreen-sim=$4" "barscreen-cli=$5" "barscreen-agent=$6"; do
+for pair in "barscreen=$3" "barscreen-sim=$4" "barscreen-cli=$5" "barscreen-agent=$6" \
+            "barscreen-web=$7"; do
     page=${pair%%=*}
     man="$BUILD/docs/man/$page.1"
     quiet "$page.1" env LC_ALL=C.UTF-8 groff -k -man -Tutf8 -ww -z "$man"

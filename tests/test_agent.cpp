@@ -5,11 +5,13 @@
 #include "agent/Discovery.h"
 #include "fleet/ListDigest.h"
 #include "fleet/ListMessage.h"
+#include "support/ControlledClock.h"
 #include "support/FakeBrokerClient.h"
 #include "support/FleetRig.h"
 #include "support/RecordingControl.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -49,12 +51,13 @@ int Count(const std::vector<std::string>& log, const std::string& call) {
 class AgentRules : public ::testing::Test {
 protected:
     // An agent on the state folder `folder` (the test's own unless named), connected.
-    std::unique_ptr<Agent> MakeAgent(const QString& folder = {}, int screen = -1) {
+    std::unique_ptr<Agent> MakeAgent(const QString& folder = {}, int screen = -1,
+                                     AgentClock* clock = nullptr) {
         AgentOptions options;
         options.name = *ParseScreenName(kName);
         options.stateFolder = folder.isEmpty() ? state.path() : folder;
         options.screen = screen;
-        auto agent = std::make_unique<Agent>(options, client, control);
+        auto agent = std::make_unique<Agent>(options, client, control, clock);
         agent->Start();
         client.Connect();
         return agent;
@@ -365,3 +368,132 @@ TEST(Discovery, IdsAreApartForEveryNameAndTheTextFitsWhatTheAgentTakes) {
 }
 
 } // namespace
+
+// A live with an end, on the controlled clock: the take-down is SendScreenNumber, the one
+// command that ends a live and changes nothing else.
+class ExpiringLive : public AgentRules {
+protected:
+    std::unique_ptr<Agent> MakeTimedAgent() { return MakeAgent({}, -1, &clock); }
+    // A live of `text` ending `minutes` from the clock's now (none when 0), played.
+    void PlayLive(const char* text, int minutes, const QString& topic = kLive) {
+        QJsonObject live{{"text", QString::fromUtf8(text)}};
+        if (minutes > 0)
+            live["until"] = clock.now.addSecs(minutes * 60).toString(Qt::ISODate);
+        const int before = static_cast<int>(control.log.size());
+        client.Deliver(topic, QJsonDocument(live).toJson());
+        ASSERT_TRUE(SpinUntil([&] {
+            return std::any_of(control.log.begin() + before, control.log.end(), [](auto& e) {
+                return e.rfind("LivePlay", 0) == 0 || e.rfind("InsertPlay", 0) == 0;
+            });
+        }));
+        SpinFor(50);
+    }
+    int TakeDowns() const { return Count(control.log, "SendScreenNumber"); }
+    QString TakeDownFile() const { return state.filePath("shop1%2Fwindow.takedown"); }
+
+    ControlledClock clock;
+};
+
+TEST_F(ExpiringLive, ComesDownAtItsEndAndNotBefore) {
+    auto agent = MakeTimedAgent();
+    PlayLive("3 号窗口暂停服务", 20);
+    EXPECT_EQ(Status().shown, "3 号窗口暂停服务");
+    EXPECT_TRUE(QFileInfo::exists(TakeDownFile()));
+    clock.Advance(20 * 60 - 1);
+    SpinFor(100);
+    EXPECT_EQ(TakeDowns(), 0);
+    clock.Advance(1);
+    ASSERT_TRUE(SpinUntil([&] { return TakeDowns() == 1; }));
+    ASSERT_TRUE(SpinUntil([&] { return Status().command == "expire"; }));
+    EXPECT_EQ(Status().result, "done");
+    EXPECT_EQ(Status().shown, "");
+    EXPECT_EQ(Status().time, "2027-01-20T08:20:00Z");
+    EXPECT_FALSE(QFileInfo::exists(TakeDownFile()));
+    EXPECT_EQ(Count(control.log, "ResetScreen"), 0); // the list goes on where it was
+}
+
+TEST_F(ExpiringLive, ANewerLiveOrInsertReplacesTheEndWithItsOwnOrNone) {
+    const struct {
+        const char* topic;
+        int minutes; // the newer one's end; 0: none
+        int downAt;  // minutes after the start when it comes down; 0: not in the hour
+    } cases[] = {
+        {"barscreen/shop1/window/live", 30, 35},
+        {"barscreen/shop1/window/live", 2, 7},
+        {"barscreen/shop1/window/live", 0, 0},
+        {"barscreen/shop1/window/insert", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.topic + std::to_string(c.minutes));
+        control.log.clear();
+        const QDateTime start = clock.now;
+        auto agent = MakeTimedAgent();
+        PlayLive("旧的", 10);
+        clock.Advance(5 * 60);
+        PlayLive("新的", c.minutes, c.topic);
+        int downAt = 0;
+        for (int minute = 6; minute <= 60 && downAt == 0; ++minute) {
+            clock.Advance(60);
+            SpinFor(20);
+            if (TakeDowns() > 0)
+                downAt = static_cast<int>(start.secsTo(clock.now) / 60);
+        }
+        EXPECT_EQ(downAt, c.downAt);
+        EXPECT_LE(TakeDowns(), 1);
+        agent.reset();
+        QFile::remove(TakeDownFile());
+    }
+}
+
+TEST_F(ExpiringLive, AListPublishedMeanwhileGoesOutAndTheLiveStillComesDown) {
+    auto agent = MakeTimedAgent();
+    PlayLive("暂停服务", 20);
+    const QByteArray list = ListOfPrograms(2, "平时");
+    client.Deliver(kList, list, true);
+    ASSERT_TRUE(ListReported());
+    EXPECT_EQ(Status().digest, ListDigest(list));
+    const int before = TakeDowns(); // the list's own finish sends the number too
+    clock.Advance(20 * 60);
+    ASSERT_TRUE(SpinUntil([&] { return TakeDowns() == before + 1; }));
+    EXPECT_EQ(Count(control.log, "SendProgram"), 2); // the list is not sent again
+}
+
+TEST_F(ExpiringLive, AnAgentRestartedMeanwhileTakesItDownOnTimeOrAtOnceWhenPast) {
+    for (const int awayMinutes : {5, 30}) {
+        SCOPED_TRACE(awayMinutes);
+        control.log.clear();
+        const QDateTime start = clock.now;
+        auto agent = MakeTimedAgent();
+        PlayLive("暂停服务", 20);
+        agent.reset();
+        clock.Advance(awayMinutes * 60);
+        agent = MakeTimedAgent();
+        SpinFor(100);
+        if (awayMinutes < 20) {
+            EXPECT_EQ(TakeDowns(), 0);
+            EXPECT_EQ(clock.AlarmAt(), start.addSecs(20 * 60));
+            clock.Advance((20 - awayMinutes) * 60);
+        }
+        ASSERT_TRUE(SpinUntil([&] { return TakeDowns() == 1; }));
+        agent.reset();
+        EXPECT_FALSE(QFileInfo::exists(TakeDownFile()));
+    }
+}
+
+TEST_F(ExpiringLive, AScreenAwayAtTheEndGetsTheTakeDownWhenBackAndAPastEndIsNotShown) {
+    auto agent = MakeTimedAgent();
+    PlayLive("暂停服务", 20);
+    control.Fail("OpenPort");
+    clock.Advance(20 * 60);
+    ASSERT_TRUE(SpinUntil([&] { return Status().command == "expire"; }));
+    EXPECT_EQ(Status().result, "unreachable");
+    EXPECT_TRUE(QFileInfo::exists(TakeDownFile()));
+    clock.Advance(Agent::kTakeDownRetry);
+    ASSERT_TRUE(SpinUntil([&] { return TakeDowns() == 1; }));
+
+    // A message that comes after its end is not put up at all.
+    QJsonObject late{{"text", "迟到的"}, {"until", clock.now.addSecs(-1).toString(Qt::ISODate)}};
+    client.Deliver(kLive, QJsonDocument(late).toJson());
+    ASSERT_TRUE(SpinUntil([&] { return Status().result == "refused"; }));
+    EXPECT_EQ(Count(control.log, "LivePlay"), 1);
+}

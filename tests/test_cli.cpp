@@ -154,6 +154,20 @@ TEST_F(Cli, LiveInsertAndResetReachTheScreen) {
     });
 }
 
+TEST_F(Cli, ALiveForAWhileComesDownAndTheListGoesOn) {
+    ASSERT_EQ(Run({"send", Write(dir, "list.qsd", OneProgram()), "--port", Com1()}).status, 0);
+    const CliResult r = Run({"live", "暂停服务", "--port", Com1(), "--for", "1s"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, "") << "nothing said off a terminal";
+    link.line->WithEngine([&](ScreenEngine& e) {
+        EXPECT_EQ(e.Applied().at(frame::kLivePlay), 1);
+        // One more than the list's finish sent: the take-down.
+        EXPECT_EQ(e.Applied().at(frame::kSendScreenNumber), 2);
+        EXPECT_EQ(e.Applied().at(frame::kResetScreen), 1);
+        EXPECT_NE(e.View(link.line->Now()).source, "live");
+    });
+}
+
 TEST_F(Cli, ExitStatusesAndMessages) {
     const QString list = Write(dir, "list.qsd", ThreeWithPowerOn());
     const QString notValid = dir.filePath("text.qsd");
@@ -180,6 +194,11 @@ TEST_F(Cli, ExitStatusesAndMessages) {
          1,
          "选项 --speed 的值 \"10\" 不对: 要 0 到 9 之间的整数。"},
         {{"live", "A", "--port", "COM0"}, 1, "选项 --port 的值 \"COM0\" 不对"},
+        {{"live", "A", "--for", "20"}, 1, "选项 --for 的值 \"20\" 不对: 要一段时间"},
+        {{"insert", "A", "--for", "0m"}, 1, "选项 --for 的值 \"0m\" 不对"},
+        {{"live", "A", "--for", "169h"}, 1, "选项 --for 的值 \"169h\" 不对"},
+        {{"live", "A", "--for", "m"}, 1, "选项 --for 的值 \"m\" 不对"},
+        {{"reset", "--for", "2m"}, 1, "选项 --for 不用于命令 reset。"},
         {{"convert", "-"}, 1, "命令 convert 要用 -o 给出输出文件。"},
         {{"send", dir.filePath("none.qsd")}, 2, "读文件 ["},
         {{"show", notValid}, 2, notValid + ": 不是有效的条屏数据文件!"},

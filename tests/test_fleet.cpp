@@ -410,6 +410,32 @@ TEST_F(Fleet, ALiveGoesOutWhileAListIsBeingSent) {
     EXPECT_LT(screen.Applied("SendProgram"), 40);
 }
 
+TEST_F(Fleet, ALiveForAWhileComesDownByTheAgentOnTime) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    SimScreen screen(FreeLoopbackPort());
+    const QString name = "shop7/window";
+    AgentProcess agent(AgentArguments(broker.Address(), name, screen.Address(),
+                                      {"--state", dir.filePath("state")}));
+    StatusWatcher watcher(broker.Address());
+    ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {name}); }, kWait));
+
+    const CliResult live =
+        cli.Run(Cli(broker.Address(), {"live", "暂停服务", "--to", name, "--for", "2s"}));
+    ASSERT_EQ(live.status, 0) << live.err.toStdString();
+    EXPECT_EQ(screen.Applied("LivePlay"), 1);
+    EXPECT_EQ(screen.Applied("SendScreenNumber"), 0);
+    ASSERT_TRUE(watcher.WaitUntil(
+        [&] {
+            const auto it = watcher.statuses.find(name);
+            return it != watcher.statuses.end() && it->second.command == "expire";
+        },
+        kWait));
+    EXPECT_EQ(watcher.statuses[name].result, "done");
+    EXPECT_EQ(screen.Applied("SendScreenNumber"), 1);
+    EXPECT_EQ(screen.Applied("ResetScreen"), 0);
+}
+
 TEST_F(Fleet, AnAgentPastItsFileSizeLimitGoesOnWithoutItsState) {
     Mosquitto broker;
     ASSERT_TRUE(broker.Running());

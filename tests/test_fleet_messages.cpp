@@ -84,6 +84,15 @@ TEST(ScreenMessage, APlayMessageIsTheProgramBarscreenCliWouldMake) {
     EXPECT_EQ(again->gbk, message->gbk);
     EXPECT_EQ(again->settings.delayIndex, 25);
     EXPECT_EQ(again->settings.modeIndex, 3);
+    EXPECT_FALSE(again->until.isValid());
+
+    // An end goes as UTC and reads back as the same moment, whatever zone it was made in.
+    const QDateTime end = QDateTime::fromString("2027-01-20T16:20:00+08:00", Qt::ISODate);
+    const QByteArray timed = WritePlayMessage("x", message->settings, end);
+    EXPECT_TRUE(timed.contains(R"("until":"2027-01-20T08:20:00Z")")) << timed.toStdString();
+    const std::optional<ScreenMessage> ending = ReadPlayMessage(timed, error);
+    ASSERT_TRUE(ending) << error.toStdString();
+    EXPECT_EQ(ending->until, end);
 }
 
 TEST(ScreenMessage, AWrongMessageIsRefusedByItsField) {
@@ -104,6 +113,9 @@ TEST(ScreenMessage, AWrongMessageIsRefusedByItsField) {
         {R"({"text":"x","speed":1.5})", "speed"},
         {R"({"text":"x","delay":25})", "delay"},
         {R"({"text":"x","date":"yes"})", "date"},
+        {R"({"text":"x","until":"2027-01-20T08:20:00"})", "until"},
+        {R"({"text":"x","until":"2027-02-30T08:20:00Z"})", "until"},
+        {R"({"text":"x","until":1200})", "until"},
     };
     for (const auto& c : cases) {
         QString error;

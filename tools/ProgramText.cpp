@@ -9,11 +9,6 @@
 #include <cstring>
 
 namespace textconv {
-namespace {
-
-constexpr std::size_t kMaxTextBytes = 509;
-
-} // namespace
 
 bool ProgramTextBytes(const QString& text, std::string& gbk, QString& error) {
     for (const char32_t c : text.toUcs4()) {

@@ -4,9 +4,13 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <string>
 
 namespace textconv {
+
+// The most bytes of text the editor stores in a program.
+inline constexpr std::size_t kMaxTextBytes = 509;
 
 // The GBK bytes the screen is sent for the text of one program. A character without a GBK
 // form, a control character or a byte that was no UTF-8 is refused by name, an empty text and

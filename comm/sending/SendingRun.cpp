@@ -168,12 +168,12 @@ bool SendingRun::Reset(const SendTarget& target) {
     return true;
 }
 
-bool SendingRun::PlayRecord(const ProgramRecord& record, const SendTarget& target, Play play,
-                            const char* failureCaption) {
+bool SendingRun::Immediate(const SendTarget& target, const std::function<bool()>& call,
+                           const char* failureCaption) {
     m_failures.clear();
     if (!OpenPort(target, str::kSendCaption))
         return false;
-    if (!(m_control.*play)(target.screen, record)) {
+    if (!call()) {
         const QString text = Failed(RunFailure::PlayFailed, Text(str::kCommErrorBang));
         m_control.ClosePort();
         ShowFailure(m_prompt, text, Text(failureCaption));
@@ -183,12 +183,23 @@ bool SendingRun::PlayRecord(const ProgramRecord& record, const SendTarget& targe
     return true;
 }
 
+bool SendingRun::PlayRecord(const ProgramRecord& record, const SendTarget& target, Play play,
+                            const char* failureCaption) {
+    return Immediate(
+        target, [&] { return (m_control.*play)(target.screen, record); }, failureCaption);
+}
+
 bool SendingRun::InsertPlay(const ProgramRecord& record, const SendTarget& target) {
     return PlayRecord(record, target, &IScreenControl::InsertPlay, str::kSendCaption);
 }
 
 bool SendingRun::LivePlay(const ProgramRecord& record, const SendTarget& target) {
     return PlayRecord(record, target, &IScreenControl::LivePlay, str::kResetCaption);
+}
+
+bool SendingRun::EndLive(const SendTarget& target) {
+    return Immediate(
+        target, [&] { return m_control.SendScreenNumber(target.screen); }, str::kResetCaption);
 }
 
 bool SendingRun::InsertPlay(int selection, const SendTarget& target) {

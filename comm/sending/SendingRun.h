@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class IScreenControl;
@@ -80,6 +81,9 @@ public:
     // The same with a program that is in no list.
     bool InsertPlay(const ProgramRecord& record, const SendTarget& target);
     bool LivePlay(const ProgramRecord& record, const SendTarget& target);
+    // Takes a live program down, the list going on: the screen ends a live program at the
+    // next command it takes, and SendScreenNumber is the one that changes nothing else.
+    bool EndLive(const SendTarget& target);
 
 private:
     // True: go on (also after a failure the user chose to pass over); false: stopped, the
@@ -87,6 +91,9 @@ private:
     bool SendOneProgram(int program, const ProgramRecord& record, const SendTarget& target);
     bool FinishSending(const SendTarget& target);
     bool Reset(const SendTarget& target);
+    // One command in an exchange of its own: the port opened, `call` made, the port closed.
+    bool Immediate(const SendTarget& target, const std::function<bool()>& call,
+                   const char* failureCaption);
     // Insert-play and live differ only in the control's method and the failure's caption.
     using Play = bool (IScreenControl::*)(std::uint16_t screen, const ProgramRecord& record);
     bool PlayRecord(const ProgramRecord& record, const SendTarget& target, Play play,

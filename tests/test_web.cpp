@@ -1,0 +1,673 @@
+// barscreen-web's server in process: its API as a browser or a script calls it, its sessions,
+// checks and library, and, against a broker of the test's own with agents and simulated
+// screens, its view of the fleet and its sending.
+#include "fleet/ListDigest.h"
+#include "fleet/ListMessage.h"
+#include "sim/screen/DotFont.h"
+#include "support/CliRun.h"
+#include "support/FleetRig.h"
+#include "support/Loopback.h"
+#include "support/Mosquitto.h"
+#include "web/BodyGuard.h"
+#include "web/FleetView.h"
+#include "web/ListLibrary.h"
+#include "web/LoginThrottle.h"
+#include "web/Secrets.h"
+#include "web/SendRecord.h"
+#include "web/Sessions.h"
+#include "web/WebApi.h"
+#include "web/WebServer.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QWebSocket>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kWait = 120;
+const QByteArray kHost = "console.test:8080";
+
+bool WaitFor(const std::function<bool()>& done, int seconds = kWait) {
+    QDeadlineTimer deadline(seconds * 1000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+QJsonObject JsonOf(const WebReply& reply) {
+    return QJsonDocument::fromJson(reply.body).object();
+}
+
+QByteArray HeaderOf(const WebReply& reply, const QByteArray& name) {
+    for (const auto& [key, value] : reply.headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+// What a signed-in browser sends with each request.
+struct Login {
+    QByteArray cookie;
+    QByteArray csrf;
+};
+
+class Console : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(secrets::Init());
+        // One hash a role, made once: each takes a tenth of a second and 64 MiB.
+        for (const auto& [name, role] :
+             {std::pair{"olga", Role::Operator}, std::pair{"vera", Role::Viewer},
+              std::pair{"adam", Role::Admin}})
+            s_users.Set({name, role, secrets::HashPassword(QByteArray(name) + "-pw")});
+    }
+
+    void SetUp() override { ASSERT_TRUE(font.Load(DotFont::kDefaultPath, fontError)); }
+
+    WebReply Call(const QByteArray& method, const QByteArray& path, const QByteArray& body = {},
+                  const Login* login = nullptr, QByteArray type = "application/json",
+                  QHash<QByteArray, QByteArray> headers = {}) {
+        WebRequest r;
+        r.method = method;
+        const qsizetype question = path.indexOf('?');
+        r.path = question < 0 ? path : path.left(question);
+        if (question >= 0)
+            r.query = QUrlQuery(QString::fromUtf8(path.mid(question + 1)));
+        r.body = body;
+        r.address = QStringLiteral("127.0.0.1");
+        r.headers = headers;
+        r.headers.insert("host", kHost);
+        if (!body.isEmpty())
+            r.headers.insert("content-type", type);
+        if (login) {
+            r.headers.insert("cookie", "theme=dark; " + login->cookie);
+            if (!headers.contains("x-csrf-token"))
+                r.headers.insert("x-csrf-token", login->csrf);
+        }
+        return api.Handle(r);
+    }
+    WebReply Call(const QByteArray& method, const QByteArray& path, const QJsonObject& body,
+                  const Login& login) {
+        return Call(method, path, QJsonDocument(body).toJson(), &login);
+    }
+
+    Login SignIn(const char* user) {
+        const WebReply reply =
+            Call("POST", "/api/session",
+                 QJsonDocument(QJsonObject{{"user", user}, {"password", QString(user) + "-pw"}})
+                     .toJson());
+        EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
+        const QByteArray cookie = HeaderOf(reply, "Set-Cookie");
+        return {cookie.left(cookie.indexOf(';')), JsonOf(reply)["csrf"].toString().toLatin1()};
+    }
+
+    // A list in the page's JSON: one program a text, each character of colour `colour`.
+    static QJsonObject ListJson(const QStringList& texts, int colour = 0) {
+        QJsonArray programs;
+        for (const QString& text : texts) {
+            QJsonArray colours;
+            for (qsizetype i = 0; i < text.toUcs4().size(); ++i)
+                colours.append(colour);
+            programs.append(QJsonObject{{"text", text}, {"colours", colours}, {"speed", 3}});
+        }
+        return {{"width", 128}, {"programs", programs}};
+    }
+
+    static inline UsersFile s_users;
+    QTemporaryDir dir;
+    DotFont font;
+    std::string fontError;
+    ListLibrary lists{dir.filePath("lists")};
+    SendRecord record{dir.filePath("record.json")};
+    FleetView fleet;
+    WebApi api{s_users, lists, fleet, record, font, {}};
+    CliRunner cli{BARSCREEN_CLI};
+};
+
+TEST_F(Console, LoginGivesAStrictHttpOnlyCookieAndAWrongPasswordIsRefused) {
+    const WebReply wrong =
+        Call("POST", "/api/session", R"({"user": "olga", "password": "olga-pW"})");
+    EXPECT_EQ(wrong.status, 401);
+    EXPECT_TRUE(HeaderOf(wrong, "Set-Cookie").isEmpty());
+    EXPECT_EQ(Call("POST", "/api/session", R"({"user": "nobody", "password": "x"})").status, 401);
+
+    const WebReply good =
+        Call("POST", "/api/session", R"({"user": "olga", "password": "olga-pw"})");
+    ASSERT_EQ(good.status, 200);
+    const QByteArray cookie = HeaderOf(good, "Set-Cookie");
+    EXPECT_TRUE(cookie.contains("; HttpOnly")) << cookie.toStdString();
+    EXPECT_TRUE(cookie.contains("; SameSite=Strict"));
+    EXPECT_FALSE(cookie.contains("Secure")); // plain HTTP: a Secure cookie would never come back
+    // 128 random bits, in hex.
+    EXPECT_EQ(cookie.left(cookie.indexOf(';')).split('=')[1].size(), 32);
+    EXPECT_EQ(JsonOf(good)["role"].toString(), "operator");
+    EXPECT_FALSE(JsonOf(good)["csrf"].toString().isEmpty());
+
+    WebRequest overTls;
+    overTls.method = "POST";
+    overTls.path = "/api/session";
+    overTls.body = R"({"user": "olga", "password": "olga-pw"})";
+    overTls.tls = true;
+    EXPECT_TRUE(HeaderOf(api.Handle(overTls), "Set-Cookie").contains("; Secure"));
+}
+
+TEST_F(Console, EachRequestIsHeldToItsSessionTokenOriginAndRole) {
+    const Login olga = SignIn("olga");
+    const Login vera = SignIn("vera");
+    const Login stale{"barscreen_session=00112233445566778899aabbccddeeff", olga.csrf};
+    const QByteArray list = QJsonDocument(ListJson({"abc"})).toJson();
+    const Login noToken{olga.cookie, {}};
+    const Login otherToken{olga.cookie, vera.csrf};
+    struct Case {
+        const char* what;
+        QByteArray method, path;
+        const Login* login;
+        QHash<QByteArray, QByteArray> headers;
+        int status;
+    } cases[] = {
+        {"no session", "GET", "/api/screens", nullptr, {}, 401},
+        {"an unknown session", "GET", "/api/screens", &stale, {}, 401},
+        {"a viewer sees", "GET", "/api/screens", &vera, {}, 200},
+        {"a viewer sends nothing", "POST", "/api/publish", &vera, {}, 403},
+        {"a viewer edits nothing", "PUT", "/api/lists/a", &vera, {}, 403},
+        {"a change without the token", "PUT", "/api/lists/a", &noToken, {}, 403},
+        {"another session's token", "PUT", "/api/lists/a", &otherToken, {}, 403},
+        {"a change from another site",
+         "PUT",
+         "/api/lists/a",
+         &olga,
+         {{"origin", "http://evil.test:8080"}},
+         403},
+        {"a change from the page",
+         "PUT",
+         "/api/lists/a",
+         &olga,
+         {{"origin", "http://" + kHost}},
+         200},
+        {"only an admin sees the accounts", "GET", "/api/users", &olga, {}, 403},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Call(c.method, c.path, list, c.login, "application/json", c.headers).status,
+                  c.status)
+            << c.what;
+    EXPECT_EQ(Call("GET", "/api/users", {}, nullptr).status, 401);
+    const Login adam = SignIn("adam");
+    const WebReply users = Call("GET", "/api/users", {}, &adam);
+    EXPECT_EQ(users.status, 200);
+    EXPECT_FALSE(users.body.contains("argon2")); // never a hash, let alone a password
+
+    // A login from another site's page is refused before the password is tried.
+    EXPECT_EQ(Call("POST", "/api/session", R"({"user": "olga", "password": "olga-pw"})", nullptr,
+                   "application/json", {{"origin", "http://evil.test"}})
+                  .status,
+              403);
+    // Logged out, the cookie opens nothing.
+    EXPECT_EQ(Call("DELETE", "/api/session", {}, &olga).status, 200);
+    EXPECT_EQ(Call("GET", "/api/screens", {}, &olga).status, 401);
+}
+
+TEST_F(Console, ThePageIsInChineseUnlessTheBrowserPrefersEnglish) {
+    const struct {
+        QByteArray accept;
+        const char* lang;
+    } cases[] = {{"", "zh-CN"},
+                 {"en-US,en;q=0.9", "en"},
+                 {"zh-CN,zh;q=0.9,en;q=0.8", "zh-CN"},
+                 {"en;q=0.5,zh-TW;q=0.8", "zh-CN"},
+                 {"de-DE,en;q=0.7", "en"},
+                 {"fr", "zh-CN"}};
+    for (const auto& c : cases) {
+        const QJsonObject texts =
+            JsonOf(Call("GET", "/api/texts", {}, nullptr, {}, {{"accept-language", c.accept}}));
+        EXPECT_EQ(texts["lang"].toString(), c.lang) << c.accept.toStdString();
+        EXPECT_EQ(texts["texts"].toObject()["send"].toString(),
+                  QString::fromUtf8(QByteArray(c.lang) == "en" ? "Send to the selected screens"
+                                                               : "发送到选中的屏"));
+    }
+}
+
+TEST(Sessions, ExpireAfterTheIdleTimeButNotWhileUsed) {
+    ASSERT_TRUE(secrets::Init());
+    auto now = std::chrono::steady_clock::time_point{};
+    SessionStore sessions(std::chrono::minutes(30), [&] { return now; });
+    const QByteArray id = sessions.Open("olga", Role::Operator);
+    const QByteArray other = sessions.Open("vera", Role::Viewer);
+    EXPECT_NE(id, other);
+    for (int i = 0; i < 4; ++i) { // used every 20 minutes: kept for 80
+        now += std::chrono::minutes(20);
+        ASSERT_NE(sessions.Use(id), nullptr) << i;
+    }
+    EXPECT_EQ(sessions.Use(other), nullptr); // idle for 80
+    now += std::chrono::minutes(31);
+    EXPECT_EQ(sessions.Use(id), nullptr);
+}
+
+TEST(LoginSlowing, WaitsDoublePerAccountAndPerAddressAndASuccessClearsThem) {
+    auto now = std::chrono::steady_clock::time_point{};
+    LoginThrottle throttle([&] { return now; });
+    for (int i = 0; i < LoginThrottle::kFreeFailures; ++i) {
+        EXPECT_EQ(throttle.WaitSeconds("olga", "10.0.0.1"), 0);
+        throttle.Failed("olga", "10.0.0.1");
+    }
+    EXPECT_EQ(throttle.WaitSeconds("olga", "10.0.0.2"), 1); // the account, from anywhere
+    EXPECT_EQ(throttle.WaitSeconds("vera", "10.0.0.1"), 1); // and the address, for anyone
+    EXPECT_EQ(throttle.WaitSeconds("vera", "10.0.0.2"), 0);
+    throttle.Failed("olga", "10.0.0.1");
+    EXPECT_EQ(throttle.WaitSeconds("olga", "10.0.0.1"), 2);
+    for (int i = 0; i < 10; ++i)
+        throttle.Failed("olga", "10.0.0.1");
+    EXPECT_EQ(throttle.WaitSeconds("olga", "10.0.0.1"), LoginThrottle::kCapSeconds);
+    now += std::chrono::seconds(LoginThrottle::kCapSeconds);
+    EXPECT_EQ(throttle.WaitSeconds("olga", "10.0.0.1"), 0);
+    throttle.Failed("olga", "10.0.0.1");
+    throttle.Succeeded("olga", "10.0.0.1");
+    EXPECT_EQ(throttle.WaitSeconds("olga", "10.0.0.1"), 0);
+}
+
+TEST_F(Console, RepeatedWrongPasswordsAreSlowedEvenForTheRightOne) {
+    for (int i = 0; i < LoginThrottle::kFreeFailures; ++i)
+        EXPECT_EQ(Call("POST", "/api/session", R"({"user": "olga", "password": "guess"})").status,
+                  401);
+    const WebReply slowed =
+        Call("POST", "/api/session", R"({"user": "olga", "password": "olga-pw"})");
+    EXPECT_EQ(slowed.status, 429);
+    EXPECT_EQ(HeaderOf(slowed, "Retry-After"), "1");
+}
+
+TEST_F(Console, AddUserKeepsOnlyAHashInAFileOfMode0600) {
+    const QString users = dir.filePath("users");
+    CliRunner web(BARSCREEN_WEB);
+    EXPECT_EQ(web.Run({"--add-user", "olga", "--role", "operator", "--users", users},
+                      "Pa55 word\nignored\n")
+                  .status,
+              0);
+    EXPECT_EQ(web.Run({"--add-user", "vera", "--role", "viewer", "--users", users}, "v\n").status,
+              0);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(users).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    QFile file(users);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_FALSE(text.contains("Pa55"));
+    UsersFile loaded;
+    QString error;
+    ASSERT_TRUE(loaded.Load(users, error)) << error.toStdString();
+    ASSERT_NE(loaded.Find("olga"), nullptr);
+    EXPECT_EQ(loaded.Find("olga")->role, Role::Operator);
+    EXPECT_TRUE(loaded.Find("olga")->hash.startsWith("$argon2id$"));
+    EXPECT_TRUE(secrets::VerifyPassword(loaded.Find("olga")->hash, "Pa55 word"));
+    EXPECT_FALSE(secrets::VerifyPassword(loaded.Find("olga")->hash, "Pa55 word\n"));
+
+    const struct {
+        QStringList arguments;
+        QByteArray input;
+    } refused[] = {
+        {{"--add-user", "o lga", "--role", "viewer"}, "x\n"},
+        {{"--add-user", "olga", "--role", "root"}, "x\n"},
+        {{"--add-user", "olga", "--role", "viewer"}, "\n"},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(web.Run(r.arguments + QStringList{"--users", users}, r.input).status, 1)
+            << r.arguments.join(' ').toStdString();
+    // A file others may read is not used.
+    file.setPermissions(file.permissions() | QFileDevice::ReadOther);
+    EXPECT_FALSE(loaded.Load(users, error));
+}
+
+TEST_F(Console, ListNamesThatAreNoPlainNameAreRefused) {
+    const Login olga = SignIn("olga");
+    const QByteArray list = QJsonDocument(ListJson({"abc"})).toJson();
+    for (const QByteArray& path :
+         {QByteArray("/api/lists/..%2Fescaped"), QByteArray("/api/lists/..%2F..%2Fetc%2Fpasswd"),
+          QByteArray("/api/lists/.hidden"), QByteArray("/api/lists/a%00b"),
+          QByteArray("/api/lists/a%2Fb"), QByteArray("/api/lists/a%5Cb"),
+          "/api/lists/" + QByteArray(65, 'x'), QByteArray("/api/lists/%FF%FE")})
+        EXPECT_EQ(Call("PUT", path, list, &olga).status, 400) << path.toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("escaped.qsd")));
+    EXPECT_EQ(Call("PUT", "/api/lists/" + QByteArray(64, 'x'), list, &olga).status, 200);
+    EXPECT_EQ(Call("PUT", "/api/lists/%E6%96%B0%E5%93%81 2", list, &olga).status, 200); // 新品 2
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("lists/新品 2.qsd")));
+}
+
+TEST_F(Console, MalformedBodiesAreRefusedAndNothingIsWritten) {
+    const Login olga = SignIn("olga");
+    for (const QByteArray& body : {QByteArray("{"), QByteArray("[1, 2]"), QByteArray("\"text\""),
+                                   QByteArray("{\"text\": \"a\"} trailing")})
+        EXPECT_EQ(Call("PUT", "/api/lists/a", body, &olga).status, 400) << body.toStdString();
+    EXPECT_EQ(Call("POST", "/api/check", QByteArray("{"), &olga).status, 400);
+    EXPECT_EQ(Call("POST", "/api/session", QByteArray("nope")).status, 400);
+    // A data file that is none, and a body above the bound.
+    EXPECT_EQ(
+        Call("PUT", "/api/lists/a/file", "Wendrell V1.0", &olga, "application/octet-stream").status,
+        422);
+    EXPECT_EQ(Call("PUT", "/api/lists/a/file", QByteArray(WebApi::kMaxBody + 1, 'x'), &olga,
+                   "application/octet-stream")
+                  .status,
+              413);
+    EXPECT_TRUE(lists.Lists().empty());
+}
+
+TEST_F(Console, AListIsKeptAndGivenBackByteForByteAndItsColoursBySign) {
+    const Login olga = SignIn("olga");
+    // Painted as the page paints: the first two characters red, the rest green.
+    QJsonObject list = ListJson({"今日特价 ok", "第二"}, 1);
+    QJsonObject first = list["programs"].toArray()[0].toObject();
+    first["colours"] = QJsonArray{2, 2, 1, 1, 1, 1, 1};
+    first["mode"] = 4;
+    first["delay"] = 25;
+    first["date"] = true;
+    list["programs"] = QJsonArray{first, list["programs"].toArray()[1]};
+    list["powerOn"] = ListJson({"开机"}, 3)["programs"].toArray()[0];
+    ASSERT_EQ(Call("PUT", "/api/lists/sale", list, olga).status, 200);
+
+    const QJsonObject back = JsonOf(Call("GET", "/api/lists/sale", {}, &olga));
+    EXPECT_EQ(back["programs"].toArray()[0].toObject(), first);
+    EXPECT_EQ(back["powerOn"].toObject()["text"].toString(), "开机");
+    // Each cell of a double-byte character carries its colour, as the screen reads it.
+    const QByteArray file = Call("GET", "/api/lists/sale/file", {}, &olga).body;
+    const qsizetype firstProgram = 23 + 1024;       // after the power-on program
+    EXPECT_EQ(file[firstProgram + 0], 4);           // flash
+    EXPECT_EQ(quint8(file[firstProgram + 2]), 250); // still
+    const char cells[] = {2, 2, 2, 2, 1, 1};        // 今 日 特: colour, byte, ...
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(file[firstProgram + 4 + 2 * i * 2], cells[2 * i]) << i;
+
+    // Uploaded and downloaded unchanged.
+    const QByteArray other = ListOfPrograms(3, "上传的");
+    ASSERT_EQ(Call("PUT", "/api/lists/up/file", other, &olga, "application/octet-stream").status,
+              200);
+    const WebReply download = Call("GET", "/api/lists/up/file", {}, &olga);
+    EXPECT_EQ(download.body, other);
+    EXPECT_TRUE(HeaderOf(download, "Content-Disposition").contains("up.qsd"));
+    EXPECT_EQ(JsonOf(Call("DELETE", "/api/lists/up", {}, &olga)).value("name"), "up");
+    EXPECT_EQ(Call("GET", "/api/lists/up/file", {}, &olga).status, 404);
+}
+
+TEST_F(Console, ProgramsTheCoreRefusesAreNamedAndNotSaved) {
+    const Login olga = SignIn("olga");
+    const QString tooLong(510, 'a');
+    const WebReply refused = Call("PUT", "/api/lists/bad",
+                                  ListJson({"fine", QString::fromUtf8("emoji 😀"), tooLong}), olga);
+    EXPECT_EQ(refused.status, 422);
+    const QJsonArray problems = JsonOf(refused)["problems"].toArray();
+    ASSERT_EQ(problems.size(), 2);
+    EXPECT_EQ(problems[0].toObject()["program"].toInt(), 2);
+    EXPECT_TRUE(problems[0].toObject()["error"].toString().contains("😀"));
+    EXPECT_EQ(problems[1].toObject()["program"].toInt(), 3);
+    EXPECT_TRUE(lists.Lists().empty());
+
+    // The field's check as the user types: the same rules, and the byte count.
+    const struct {
+        QString text;
+        bool ok;
+        int bytes;
+    } checks[] = {{"今日特价", true, 8},
+                  {QString(509, 'a'), true, 509},
+                  {tooLong, false, 510},
+                  {QString::fromUtf8("a 😀"), false, 2},
+                  {"", false, 0}};
+    for (const auto& c : checks) {
+        const QJsonObject answer =
+            JsonOf(Call("POST", "/api/check", QJsonObject{{"text", c.text}}, olga));
+        EXPECT_EQ(answer["ok"].toBool(), c.ok) << c.text.toStdString();
+        EXPECT_EQ(answer["bytes"].toInt(), c.bytes) << c.text.toStdString();
+        EXPECT_EQ(answer["error"].toString().isEmpty(), c.ok);
+    }
+}
+
+TEST_F(Console, ATextIsConvertedAsTheCliConvertsItAndPreviewedAsTheCliDraws) {
+    const Login olga = SignIn("olga");
+    const QByteArray text = "欢迎光临\nOpen 9-21\n\n今日特价\n";
+    QFile in(dir.filePath("news.txt"));
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly) && in.write(text) == text.size());
+    in.close();
+    ASSERT_EQ(
+        cli.Run({"convert", in.fileName(), "-o", dir.filePath("cli.qsd"), "--width", "10"}).status,
+        0);
+    ASSERT_EQ(Call("POST", "/api/lists/news/convert?width=10", text, &olga, "text/plain").status,
+              200);
+    QFile converted(dir.filePath("cli.qsd"));
+    ASSERT_TRUE(converted.open(QIODevice::ReadOnly));
+    const QByteArray bytes = converted.readAll();
+    EXPECT_EQ(Call("GET", "/api/lists/news/file", {}, &olga).body, bytes);
+    EXPECT_EQ(Call("POST", "/api/lists/x/convert?width=31", text, &olga, "text/plain").status, 400);
+
+    ASSERT_EQ(cli.Run({"preview", dir.filePath("cli.qsd"), "-o", dir.filePath("cli.png")}).status,
+              0);
+    const QJsonObject list = JsonOf(Call("GET", "/api/lists/news", {}, &olga));
+    const WebReply png = Call("POST", "/api/preview", QJsonObject{{"list", list}}, olga);
+    ASSERT_EQ(png.status, 200);
+    EXPECT_EQ(png.type, "image/png");
+    EXPECT_EQ(QImage::fromData(png.body, "PNG"), QImage(dir.filePath("cli.png")));
+    // One program as the editor holds it; a text the core refuses draws nothing.
+    const QJsonObject one = list["programs"].toArray()[0].toObject();
+    EXPECT_EQ(
+        Call("POST", "/api/preview", QJsonObject{{"program", one}, {"width", 160}}, olga).status,
+        200);
+    QJsonObject bad = one;
+    bad["text"] = QString::fromUtf8("😀");
+    bad["colours"] = QJsonArray{0};
+    EXPECT_EQ(Call("POST", "/api/preview", QJsonObject{{"program", bad}}, olga).status, 422);
+}
+
+// The broker's and the agents' part: two screens, each with its agent.
+class ConsoleFleet : public Console {
+protected:
+    void SetUp() override {
+        Console::SetUp();
+        ASSERT_TRUE(broker.Running());
+        for (const char* name : {"shop1/window", "shop2/door"}) {
+            screens.push_back(std::make_unique<SimScreen>(FreeLoopbackPort()));
+            agents.push_back(std::make_unique<AgentProcess>(
+                QStringList{"--broker", QString::fromStdString(broker.Address()), "--name", name,
+                            "--port", screens.back()->Address()}));
+        }
+        QString error;
+        ASSERT_TRUE(fleet.Start(
+            *MakeBrokerSettings(QString::fromStdString(broker.Address()), {}, {}, error), error));
+        ASSERT_TRUE(WaitFor([&] { return Online() == 2; }));
+    }
+    void TearDown() override { fleet.Stop(); }
+
+    int Online() const {
+        return static_cast<int>(
+            std::count_if(fleet.Screens().begin(), fleet.Screens().end(),
+                          [](const auto& s) { return s.second.status.online; }));
+    }
+    QJsonObject Screen(const Login& login, const QString& name) {
+        for (const QJsonValue s :
+             JsonOf(Call("GET", "/api/screens", {}, &login))["screens"].toArray())
+            if (s.toObject()["name"].toString() == name)
+                return s.toObject();
+        return {};
+    }
+
+    Mosquitto broker;
+    std::vector<std::unique_ptr<SimScreen>> screens;
+    std::vector<std::unique_ptr<AgentProcess>> agents;
+};
+
+TEST_F(ConsoleFleet, AListSentToBothScreensIsHeldByBothAndRecorded) {
+    const Login olga = SignIn("olga");
+    ASSERT_EQ(Call("PUT", "/api/lists/news", ListJson({"第一条", "second"}, 2), olga).status, 200);
+    const QJsonObject before = Screen(olga, "shop1/window");
+    EXPECT_TRUE(before["online"].toBool());
+    EXPECT_EQ(before["site"].toString(), "shop1");
+    EXPECT_FALSE(before["holds"].toBool());
+
+    const WebReply sent = Call(
+        "POST", "/api/publish",
+        QJsonObject{{"list", "news"}, {"screens", QJsonArray{"shop1/window", "shop2/door"}}}, olga);
+    ASSERT_EQ(sent.status, 200) << sent.body.toStdString();
+    const QString digest = JsonOf(sent)["digest"].toString();
+    EXPECT_TRUE(JsonOf(sent)["recorded"].toBool());
+    ASSERT_TRUE(WaitFor([&] {
+        return Screen(olga, "shop1/window")["holds"].toBool() &&
+               Screen(olga, "shop2/door")["holds"].toBool();
+    }));
+    for (const auto& screen : screens)
+        EXPECT_EQ(screen->ListsApplied(), 1);
+    // Stamped as barscreen-cli publish stamps: the agents report the order they took.
+    const ListStamp first = fleet.Screens().at("shop1/window").status.stamp;
+    EXPECT_TRUE(first.IsSet());
+    const QJsonObject held = Screen(olga, "shop2/door");
+    EXPECT_EQ(held["digest"].toString(), digest);
+    EXPECT_EQ(held["list"].toObject()["name"].toString(), "news");
+    EXPECT_EQ(held["list"].toObject()["by"].toString(), "olga");
+
+    // A list can start from the one a screen holds: the same bytes.
+    EXPECT_EQ(
+        Call("POST", "/api/lists/copy/from-screen", QJsonObject{{"screen", "shop2/door"}}, olga)
+            .status,
+        200);
+    EXPECT_EQ(Call("GET", "/api/lists/copy/file", {}, &olga).body,
+              Call("GET", "/api/lists/news/file", {}, &olga).body);
+    EXPECT_EQ(Call("POST", "/api/lists/none/from-screen", QJsonObject{{"screen", "shop9/x"}}, olga)
+                  .status,
+              404);
+
+    // Retained, as barscreen-cli publish leaves it: a console started anew sees the same.
+    FleetView later;
+    QString error;
+    ASSERT_TRUE(later.Start(
+        *MakeBrokerSettings(QString::fromStdString(broker.Address()), {}, {}, error), error));
+    ASSERT_TRUE(WaitFor([&] {
+        const auto it = later.Screens().find("shop1/window");
+        return it != later.Screens().end() && it->second.published == digest &&
+               it->second.status.digest == digest;
+    }));
+    later.Stop();
+
+    const QJsonArray entries =
+        QJsonDocument::fromJson(Call("GET", "/api/record", {}, &olga).body).array();
+    ASSERT_EQ(entries.size(), 1);
+    const QJsonObject entry = entries[0].toObject();
+    EXPECT_EQ(entry["user"].toString(), "olga");
+    EXPECT_EQ(entry["command"].toString(), "list");
+    EXPECT_EQ(entry["what"].toString(), "news");
+    EXPECT_EQ(entry["screens"].toArray().size(), 2);
+    // The record's results come from the reports the agents make.
+    record.OnStatus("shop1/window", fleet.Screens().at("shop1/window").status, false);
+    record.OnStatus("shop2/door", fleet.Screens().at("shop2/door").status, false);
+    const QJsonObject results = record.ToJson()[0].toObject()["results"].toObject();
+    EXPECT_EQ(results["shop1/window"].toString(), "done");
+    EXPECT_EQ(results["shop2/door"].toString(), "done");
+    // Written for the next start.
+    SendRecord reread(dir.filePath("record.json"));
+    ASSERT_TRUE(reread.Load());
+    EXPECT_EQ(reread.ToJson(), record.ToJson());
+}
+
+TEST_F(ConsoleFleet, MessagesAreCheckedByTheAgentsRulesBeforeTheyAreSent) {
+    const Login olga = SignIn("olga");
+    const QJsonArray one{"shop1/window"};
+    EXPECT_EQ(Call("POST", "/api/live", QJsonObject{{"screens", one}, {"text", "😀"}}, olga).status,
+              422);
+    EXPECT_EQ(Call("POST", "/api/live",
+                   QJsonObject{{"screens", one}, {"text", "ok"}, {"colour", "blue"}}, olga)
+                  .status,
+              422);
+    EXPECT_EQ(Call("POST", "/api/live",
+                   QJsonObject{{"screens", QJsonArray{"shop1/+"}}, {"text", "x"}}, olga)
+                  .status,
+              400);
+    EXPECT_EQ(Call("POST", "/api/live", QJsonObject{{"text", "x"}}, olga).status, 400);
+    EXPECT_EQ(Call("POST", "/api/live",
+                   QJsonObject{{"screens", one}, {"text", "欢迎光临"}, {"colour", "red"}}, olga)
+                  .status,
+              200);
+    EXPECT_TRUE(WaitFor([&] { return screens[0]->Applied("LivePlay") == 1; }));
+    EXPECT_EQ(screens[1]->Applied("LivePlay"), 0);
+    EXPECT_EQ(Call("POST", "/api/reset", QJsonObject{{"screens", one}, {"width", 4}}, olga).status,
+              422);
+}
+
+TEST_F(ConsoleFleet, OpenPagesHearOfEveryChangeAndOfTheBrokerGoingAndComing) {
+    WebServer server(api, fleet, record);
+    const quint16 port = server.Listen(QHostAddress::LocalHost, 0);
+    ASSERT_NE(port, 0);
+    const QByteArray origin = "http://127.0.0.1:" + QByteArray::number(port);
+    const Login olga = SignIn("olga");
+
+    const auto open = [&](const QByteArray& cookie, const QByteArray& from) {
+        auto socket = std::make_unique<QWebSocket>(QString::fromLatin1(from));
+        QNetworkRequest request(
+            QUrl(QString::fromLatin1(origin).replace("http", "ws") + "/api/events"));
+        if (!cookie.isEmpty())
+            request.setRawHeader("Cookie", cookie);
+        socket->open(request);
+        return socket;
+    };
+    QStringList heard;
+    auto page = open(olga.cookie, origin);
+    QObject::connect(page.get(), &QWebSocket::textMessageReceived,
+                     [&](const QString& text) { heard << text; });
+    ASSERT_TRUE(WaitFor([&] { return server.Watchers() == 1; }));
+    // Without a session, or from another site's page, the socket is closed.
+    auto stranger = open({}, origin);
+    auto foreign = open(olga.cookie, "http://evil.test");
+    ASSERT_TRUE(WaitFor([&] {
+        return stranger->state() == QAbstractSocket::UnconnectedState &&
+               foreign->state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_EQ(server.Watchers(), 1);
+
+    agents[1]->Stop();
+    ASSERT_TRUE(WaitFor([&] {
+        return heard.join('\n').contains(R"("name":"shop2/door")") &&
+               heard.last().contains(R"("online":false)");
+    }));
+    broker.Stop();
+    ASSERT_TRUE(WaitFor([&] { return heard.last() == R"({"connected":false,"type":"broker"})"; }));
+    EXPECT_FALSE(JsonOf(Call("GET", "/api/screens", {}, &olga))["broker"].toBool());
+    EXPECT_EQ(Call("POST", "/api/reset", QJsonObject{{"screens", QJsonArray{"shop1/window"}}}, olga)
+                  .status,
+              503);
+    ASSERT_TRUE(broker.Start());
+    ASSERT_TRUE(
+        WaitFor([&] { return heard.last().contains(R"("connected":true)") || fleet.Connected(); }));
+    EXPECT_TRUE(JsonOf(Call("GET", "/api/screens", {}, &olga))["broker"].toBool());
+}
+
+TEST_F(ConsoleFleet, ABodyAboveTheBoundIsRefusedBeforeItIsRead) {
+    WebServer server(api, fleet, record);
+    const quint16 port = server.Listen(QHostAddress::LocalHost, 0);
+    ASSERT_NE(port, 0);
+    const struct {
+        QByteArray headers;
+        QByteArray status;
+    } cases[] = {
+        {"Content-Length: 100000000\r\n", "413"},
+        {"Transfer-Encoding: chunked\r\n", "411"},
+        {"X-Filler: " + QByteArray(BodyGuard::kMaxHeaders + 1, 'x') + "\r\n", "431"},
+    };
+    for (const auto& c : cases) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write("PUT /api/lists/a/file HTTP/1.1\r\nHost: x\r\n" + c.headers + "\r\n");
+        socket.write(QByteArray(64 * 1024, 'x')); // the body starts coming
+        QByteArray answer;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                answer += socket.readAll();
+                return answer.contains("\r\n\r\n");
+            },
+            30));
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 " + c.status)) << answer.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "web/FleetView.h"
+#include "web/ListLibrary.h"
+#include "web/LoginThrottle.h"
+#include "web/SendRecord.h"
+#include "web/Sessions.h"
+#include "web/Users.h"
+#include "web/WebRequest.h"
+
+#include <QJsonObject>
+
+#include <optional>
+
+class DotFont;
+
+// The JSON API under /api/ (docs/web-api.md) and the page's own files: every request of the
+// console, its session and CSRF checks, and the work each asks for through the core and the
+// fleet's broker.
+class WebApi {
+public:
+    // The largest body a request may carry: a data file, or a text to convert, with room.
+    static constexpr qsizetype kMaxBody = 1024 * 1024;
+
+    struct Setup {
+        bool secureCookie = false; // under TLS, or behind a proxy that speaks it
+        std::chrono::seconds idle{30 * 60};
+    };
+
+    WebApi(const UsersFile& users, ListLibrary& lists, FleetView& fleet, SendRecord& record,
+           const DotFont& font, Setup setup);
+
+    WebReply Handle(const WebRequest& request);
+
+    // Whether the event socket may be opened: a live session's cookie, from the page's origin.
+    bool MayWatch(const QByteArray& cookie, const QByteArray& origin, const QByteArray& host);
+    QJsonObject ScreenJson(const FleetView::Screen& screen) const;
+    SessionStore& Sessions() { return m_sessions; }
+
+private:
+    struct Caller {
+        const SessionStore::Session* session = nullptr;
+        QByteArray id;
+    };
+    std::optional<WebReply> Refusal(const WebRequest& request, Caller& caller, bool change,
+                                    Role needed);
+
+    WebReply Login(const WebRequest& request);
+    WebReply SessionInfo(const Caller& caller) const;
+    WebReply Screens() const;
+    WebReply Texts(const WebRequest& request) const;
+    WebReply Asset(const QByteArray& path) const;
+    WebReply Lists(const WebRequest& request, const QList<QString>& parts);
+    WebReply Check(const QJsonObject& body) const;
+    WebReply Preview(const QJsonObject& body) const;
+    WebReply Publish(const QJsonObject& body, const Caller& caller);
+    WebReply Message(const QByteArray& command, QJsonObject body, const Caller& caller);
+    WebReply Users() const;
+
+    const UsersFile& m_users;
+    ListLibrary& m_lists;
+    FleetView& m_fleet;
+    SendRecord& m_record;
+    const DotFont& m_font;
+    Setup m_setup;
+    SessionStore m_sessions;
+    LoginThrottle m_throttle;
+};
