@@ -6,6 +6,7 @@
 #include "firmware/Board.h"
 #include "firmware/Keeping.h"
 #include "firmware/Panel.h"
+#include "firmware/Probe.h"
 #include "firmware/StoreFlash.h"
 
 namespace {
@@ -30,6 +31,7 @@ int main() {
     board::StartPanel();
     board::StartLine();
     board::StartTick();
+    probe::Start();
     static engine::ProgramStore store(storeflash::Open());
     static keeping::StoreState state(store);
     static engine::LineScreen screen(0, state);
@@ -51,6 +53,7 @@ int main() {
             engine::DrawView(glyphs, view, back.Width(), ClockAt(now), back);
             panel::Frame() = back;
         }
+        probe::Serve(back);
         board::Wait();
     }
 }
