@@ -6,6 +6,7 @@
 #include "data/ProgramRecord.h"
 #include "res/Strings.h"
 #include "sim/screen/BarRenderer.h"
+#include "support/ListFixture.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -335,6 +336,45 @@ TEST(Firmware, DamagedCutShortRepeatedAndForeignFramesAreAnsweredAsTheProtocolSa
             heard.push_back(Said(answer));
         EXPECT_EQ(heard, c.answers);
     }
+}
+
+// barscreen-cli on the firmware's line; its exit status.
+int RunCli(const QemuScreen& screen, const QStringList& arguments, int ms = 120000) {
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BARSCREEN_COM1", QString::fromStdString(screen.device));
+    cli.setProcessEnvironment(env);
+    cli.start(BARSCREEN_CLI, arguments);
+    EXPECT_TRUE(cli.waitForFinished(ms)) << arguments.join(' ').toStdString();
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    return cli.exitCode();
+}
+
+TEST(Firmware, BarscreenCliSendsTheSampleAndAFullListToIt) {
+    DotFont font;
+    std::string error;
+    ASSERT_TRUE(font.Load(DotFont::kDefaultPath, error)) << error;
+    QemuScreen screen;
+    ASSERT_FALSE(screen.device.empty());
+    ASSERT_EQ(RunCli(screen, {"send", BARSCREEN_SAMPLE}), 0);
+
+    // 222 programs, the most a list holds, each still on its first page.
+    List full;
+    for (int i = 0; i < 222; ++i) {
+        const std::string text = "P" + std::to_string(i);
+        full.programs.push_back(Still(text.c_str(), static_cast<std::uint8_t>(i % 4)));
+    }
+    QTemporaryDir dir;
+    ASSERT_EQ(RunCli(screen, {"send", Write(dir, "full.qsd", full)}, 300000), 0);
+    // The send ends with a reset: the loop starts over at the first program.
+    const std::vector<std::string> expected =
+        Rows(RenderFirstPage(font, full.programs[0], full.width));
+    std::vector<std::string> seen;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    do
+        seen = Rows(FrameOf(*screen.hook));
+    while (seen != expected && std::chrono::steady_clock::now() < until);
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(Firmware, BarscreenCliResetsIt) {
