@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "platform/WindowOptions.h"
 #include "res/Strings.h"
 
 #include <QCommandLineParser>
@@ -15,6 +16,8 @@ QString StartFileFromCommandLine(const QStringList& arguments) {
     parser.setApplicationDescription(QString::fromUtf8(str::kCliDescription));
     parser.addHelpOption();
     parser.addVersionOption();
+    // Read before the window's application takes Qt's own options out.
+    AddWindowOptions(parser);
     parser.addPositionalArgument(QString::fromUtf8(str::kCliFileName),
                                  QString::fromUtf8(str::kCliFileHelp),
                                  QString::fromUtf8(str::kCliFileSyntax));

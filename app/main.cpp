@@ -5,15 +5,31 @@
 
 #include <QApplication>
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("barscreen"));
-    QApplication::setOrganizationName(QStringLiteral("Korvo"));
-    QApplication::setApplicationVersion(QStringLiteral(BARSCREEN_VERSION));
-    // The interface is Chinese: so are Qt's own buttons and file dialogs ("是", "否", ...).
+namespace {
+
+// The program's names, and Chinese for Qt's own texts ("是", "否", its help), for the
+// application object now in place.
+void SetUp() {
+    QCoreApplication::setApplicationName(QStringLiteral("barscreen"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BARSCREEN_VERSION));
     UseChineseTexts();
-    // After the translator, so that Qt's own help texts are Chinese too.
-    CBarScreenApp theApp(CreateScreenControl, StartFileFromCommandLine(QApplication::arguments()));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QString startFile;
+    {
+        // The command line before the display: --help, --version and a wrong option answer
+        // in a terminal with none (over SSH, on a console).
+        QCoreApplication commandLine(argc, argv);
+        SetUp();
+        startFile = StartFileFromCommandLine(QCoreApplication::arguments());
+    }
+    QApplication app(argc, argv);
+    SetUp();
+    CBarScreenApp theApp(CreateScreenControl, startFile);
     theApp.InitInstance();
     return 0;
 }

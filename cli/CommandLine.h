@@ -6,6 +6,10 @@
 
 #include <optional>
 
+namespace command_table {
+struct Command;
+}
+
 // One run of barscreen-cli as its command line asks for it: the command, its operands and
 // its options, which may stand before or after the operands.
 class Invocation {
@@ -20,9 +24,13 @@ public:
         return m_parser->values(QString::fromLatin1(option));
     }
 
+    // Runs the command as its table entry says, giving its exit status.
+    int Run() const;
+
 private:
     friend std::optional<Invocation> ReadCommandLine(const QStringList&, QCommandLineParser&, int&);
     const QCommandLineParser* m_parser = nullptr;
+    const command_table::Command* m_command = nullptr;
 };
 
 // Reads the command line into `parser`. Nothing to run when it was --help or --version

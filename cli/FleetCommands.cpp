@@ -7,6 +7,8 @@
 #include "cli/Inputs.h"
 #include "cli/Messages.h"
 #include "cli/Options.h"
+#include "cli/StatusRow.h"
+#include "cli/TextColumns.h"
 #include "fleet/ListDigest.h"
 #include "fleet/ListMessage.h"
 #include "fleet/ScreenMessage.h"
@@ -31,6 +33,8 @@ void Tell(const ScreenName& name, const QString& outcome) {
     std::printf("%s\t%s\n", qUtf8Printable(name.Text()), qUtf8Printable(outcome));
 }
 
+} // namespace
+
 QString Outcome(const ScreenStatus& status) {
     if (status.result == QLatin1String(ScreenStatus::kDone))
         return Text(str::kFleetTaken);
@@ -41,6 +45,19 @@ QString Outcome(const ScreenStatus& status) {
         outcome += ' ' + status.reason;
     return outcome;
 }
+
+QString StatusRow(const QString& name, const ScreenStatus& s) {
+    // In the columns of the heading, whatever the script of the names.
+    const auto column = [](const QString& text, int width) {
+        return columns::Padded(text.isEmpty() ? QStringLiteral("-") : text, width) +
+               QLatin1Char(' ');
+    };
+    return column(name, 24) + column(Text(s.online ? str::kFleetYes : str::kFleetNo), 4) +
+           column(s.digest.left(12), 12) + column(s.command, 6) + column(s.time, 20) +
+           (s.command.isEmpty() ? QString() : Outcome(s));
+}
+
+namespace {
 
 // The screens a command goes to, or the exit status when there are none.
 int Addressed(const Invocation& run, const BrokerSession& session,
@@ -184,15 +201,8 @@ int RunStatus(const Invocation& run) {
         return kExitDone;
     }
     std::printf("%s\n", str::kFleetStatusHeader);
-    for (const ScreenName& name : screens) {
-        const ScreenStatus& s = session.statuses[name.Text()];
-        std::printf("%-24s %-4s %-12s %-6s %-20s %s\n", qUtf8Printable(name.Text()),
-                    s.online ? str::kFleetYes : str::kFleetNo,
-                    s.digest.isEmpty() ? "-" : qUtf8Printable(s.digest.left(12)),
-                    s.command.isEmpty() ? "-" : qUtf8Printable(s.command),
-                    s.time.isEmpty() ? "-" : qUtf8Printable(s.time),
-                    s.command.isEmpty() ? "" : qUtf8Printable(Outcome(s)));
-    }
+    for (const ScreenName& name : screens)
+        std::printf("%s\n", qUtf8Printable(StatusRow(name.Text(), session.statuses[name.Text()])));
     return kExitDone;
 }
 

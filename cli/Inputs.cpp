@@ -10,10 +10,12 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace inputs {
 namespace {
@@ -23,64 +25,88 @@ constexpr qint64 kMaxListFile =
 // More than any text the editor stores, in any form of UTF-8.
 constexpr qint64 kMaxText = 64 * 1024;
 
-// Standard input, up to `limit` bytes; false on a read error.
-bool ReadStdin(qint64 limit, QByteArray& data) {
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
-        return false;
-    while (data.size() < limit) {
-        const QByteArray piece = in.read(limit - data.size());
-        if (piece.isEmpty())
-            return in.error() == QFileDevice::NoError;
-        data += piece;
-    }
-    return true;
+int Unreadable(const QString& operand, const std::string& reason) {
+    if (IsStdin(operand))
+        return say::Failure(kExitInput, Text(str::kSenderStdinFailed), reason);
+    return say::Failure(kExitInput, WithPath(str::kReadFailed, QFile::encodeName(operand)), reason);
 }
 
-int StdinFailed() {
-    return say::Failure(kExitInput, Text(str::kSenderStdinFailed));
+int NotAList(const QString& operand) {
+    return say::Failure(kExitInput, operand + QStringLiteral(": ") + Text(str::kNotValid));
+}
+
+// The file descriptor of `path` open for reading, or -1 with `reason` set.
+int OpenFd(const QString& path, std::string& reason) {
+    // Not waiting for a FIFO's writer: with none, it reads as empty.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        reason = std::strerror(errno);
+    else if (S_ISDIR(info.st_mode))
+        reason = std::strerror(EISDIR);
+    else if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode))
+        reason = str::kSenderNotAFile;
+    else
+        return fd;
+    ::close(fd);
+    return -1;
+}
+
+// The bytes of the data file `operand`, and the list they hold.
+int ReadListFrom(const QString& operand, QByteArray& bytes, qsd::Header& header,
+                 ProgramSlots& programs) {
+    // A byte past the largest list, so that a longer file is refused as a file is.
+    if (const int status = ReadBytes(operand, kMaxListFile + 1, bytes))
+        return status;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return qsd::ReadList(buffer, header, programs) == qsd::Result::Ok ? kExitDone
+                                                                      : NotAList(operand);
 }
 
 } // namespace
 
+int Open(const QString& operand, QFile& file) {
+    std::string reason;
+    const int fd = IsStdin(operand) ? ::dup(STDIN_FILENO) : OpenFd(operand, reason);
+    if (fd < 0)
+        return Unreadable(operand, reason.empty() ? std::strerror(errno) : reason);
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return Unreadable(operand, file.errorString().toStdString());
+    }
+    return kExitDone;
+}
+
+int ReadBytes(const QString& operand, qint64 limit, QByteArray& data) {
+    QFile file;
+    if (const int status = Open(operand, file))
+        return status;
+    while (data.size() < limit) {
+        const QByteArray piece = file.read(limit - data.size());
+        if (piece.isEmpty())
+            break;
+        data += piece;
+    }
+    if (file.error() != QFileDevice::NoError)
+        return Unreadable(operand, file.errorString().toStdString());
+    return kExitDone;
+}
+
 int ReadList(const QString& operand, qsd::Header& header, ProgramSlots& programs) {
-    qsd::Result result;
-    if (IsStdin(operand)) {
-        QByteArray data;
-        if (!ReadStdin(kMaxListFile, data))
-            return StdinFailed();
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::ReadOnly);
-        result = qsd::ReadList(buffer, header, programs);
-    } else {
-        result = qsd::ReadList(QFile::encodeName(operand).constData(), header, programs);
-    }
-    switch (result) {
-    case qsd::Result::Ok:
-        return kExitDone;
-    case qsd::Result::CannotOpen:
-        return say::Failure(kExitInput, WithPath(str::kReadFailed, QFile::encodeName(operand)));
-    default:
-        return say::Failure(kExitInput, operand + QStringLiteral(": ") + Text(str::kNotValid));
-    }
+    QByteArray bytes;
+    return ReadListFrom(operand, bytes, header, programs);
 }
 
 int ReadListBytes(const QString& operand, QByteArray& bytes) {
-    if (IsStdin(operand)) {
-        if (!ReadStdin(kMaxListFile, bytes))
-            return StdinFailed();
-    } else {
-        QFile file(operand);
-        if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
-            return say::Failure(kExitInput, WithPath(str::kReadFailed, QFile::encodeName(operand)));
-        bytes = file.read(kMaxListFile);
-    }
     qsd::Header header{};
     ProgramSlots programs;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    if (qsd::ReadList(buffer, header, programs) != qsd::Result::Ok)
-        return say::Failure(kExitInput, operand + QStringLiteral(": ") + Text(str::kNotValid));
+    if (const int status = ReadListFrom(operand, bytes, header, programs))
+        return status;
     // Published, it would be refused by every screen it reaches.
     if (const ListFit fit = ListFitsScreen(header.screenNo, header.width); fit != ListFit::Fits)
         return say::Failure(kExitInput, operand + QStringLiteral(": ") +
@@ -93,8 +119,11 @@ int ProgramText(const QString& operand, std::string& gbk) {
     QString text = operand;
     if (IsStdin(operand)) {
         QByteArray data;
-        if (!ReadStdin(kMaxText, data))
-            return StdinFailed();
+        // A byte more than is taken tells a longer text, which is not measured further.
+        if (const int status = ReadBytes(operand, kMaxText + 1, data))
+            return status;
+        if (data.size() > kMaxText)
+            return say::Failure(kExitInput, QString::asprintf(str::kSenderTextFar, int(kMaxText)));
         if (data.endsWith('\n'))
             data.chop(data.endsWith("\r\n") ? 2 : 1);
         text = QString::fromUtf8(data);
@@ -102,22 +131,6 @@ int ProgramText(const QString& operand, std::string& gbk) {
     QString error;
     if (!textconv::ProgramTextBytes(text, gbk, error))
         return say::Failure(kExitInput, error);
-    return kExitDone;
-}
-
-int CopyStdin(QTemporaryFile& copy) {
-    QFile in;
-    if (!copy.open() || !in.open(stdin, QIODevice::ReadOnly))
-        return StdinFailed();
-    for (;;) {
-        const QByteArray piece = in.read(64 * 1024);
-        if (piece.isEmpty())
-            break;
-        if (copy.write(piece) != piece.size())
-            return StdinFailed();
-    }
-    if (in.error() != QFileDevice::NoError || !copy.flush())
-        return StdinFailed();
     return kExitDone;
 }
 

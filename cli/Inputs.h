@@ -8,7 +8,7 @@
 #include <string>
 
 class ProgramSlots;
-class QTemporaryFile;
+class QFile;
 
 // The operands of the commands: files named on the command line ("-" for standard input) and
 // the text of a program. Each returns the exit status, the fault said when it is not 0.
@@ -17,6 +17,11 @@ namespace inputs {
 inline bool IsStdin(const QString& operand) {
     return operand == QLatin1String("-");
 }
+
+// Up to `limit` bytes of the file `operand` ("-": standard input) into `data`. A pipe is read
+// as a file is (process substitution, a FIFO, opened without waiting for a writer); a folder
+// or a device is refused, and every failure says the system's reason.
+int ReadBytes(const QString& operand, qint64 limit, QByteArray& data);
 
 // The data file `operand` read into `programs`, as Open reads it.
 int ReadList(const QString& operand, qsd::Header& header, ProgramSlots& programs);
@@ -30,7 +35,7 @@ int ReadListBytes(const QString& operand, QByteArray& bytes);
 // refused by name, a text longer than the editor stores (509 bytes) refused, never cut.
 int ProgramText(const QString& operand, std::string& gbk);
 
-// Standard input in full, in `copy`, for a reader that reads a file twice.
-int CopyStdin(QTemporaryFile& copy);
+// `operand` open for reading in `file`, as ReadBytes opens it.
+int Open(const QString& operand, QFile& file);
 
 } // namespace inputs

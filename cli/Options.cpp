@@ -1,10 +1,15 @@
 #include "cli/Options.h"
 
 #include "cli/Messages.h"
+#include "comm/lines/NetworkPort.h"
 #include "data/ProgramSlots.h"
+#include "platform/MessageText.h"
 #include "platform/RegSettings.h"
 #include "res/Strings.h"
 #include "tools/ProgramNames.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <iterator>
 
@@ -74,7 +79,7 @@ std::optional<int> Mode(const Invocation& run, const char* const (&modes)[5]) {
 std::optional<PortChoice> Port(const Invocation& run) {
     if (!run.IsSet("port")) {
         CRegSettings settings;
-        settings.Open("Wendrell");
+        settings.Open("Wendrell", false); // read, never made: the window's file
         const auto port = static_cast<std::uint16_t>(settings.GetUInt("CommPort", 1));
         settings.Close();
         return PortChoice{port, {}};
@@ -82,6 +87,28 @@ std::optional<PortChoice> Port(const Invocation& run) {
     if (std::optional<PortChoice> choice = ParsePortChoice(run.Value("port").toStdString()))
         return choice;
     return Wrong(run, "port", QString::fromUtf8(str::kSenderBadPort));
+}
+
+int DeviceFound(const PortChoice& port) {
+    const std::string& device = port.device;
+    if (device.empty() || IsNetworkPort(device) ||
+        QFileInfo::exists(QFile::decodeName(device.c_str())))
+        return kExitDone;
+    // Named here: the control would take it for the settings' device of COM1.
+    return say::Failure(kExitPort, Text(str::kCannotOpenPort),
+                        QString::asprintf(str::kSenderNoDevice, device.c_str()).toStdString());
+}
+
+std::optional<textconv::TextSource::Encoding> Encoding(const Invocation& run) {
+    using E = textconv::TextSource::Encoding;
+    const QString value = run.Value("encoding").toLower();
+    if (!run.IsSet("encoding") || value == QLatin1String("auto"))
+        return E::Auto;
+    if (value == QLatin1String("utf-8") || value == QLatin1String("utf8"))
+        return E::Utf8;
+    if (value == QLatin1String("gbk"))
+        return E::Gbk;
+    return Wrong(run, "encoding", QString::asprintf(str::kSenderOneOf, "auto utf-8 gbk"));
 }
 
 std::optional<int> WidthChars(const Invocation& run) {
@@ -106,6 +133,8 @@ textconv::ConvertSettings Settings(const ProgramChoices& c, int widthChars) {
 std::optional<int> ListNumber(const Invocation& run, const char* option, int count, bool powerOn) {
     bool ok = false;
     const int number = run.Value(option).toInt(&ok);
+    if (!ok)
+        return Wrong(run, option, Text(str::kSenderWholeNumber));
     const bool listed = number >= 1 && number <= count;
     if (ok && (listed || (powerOn && number == ProgramSlots::kSlotPowerOn + 1)))
         return number;

@@ -22,6 +22,13 @@ std::optional<int> Mode(const Invocation& run, const char* const (&modes)[5]);
 // --port: without it, the port of the settings (CommPort), as the window starts with.
 std::optional<PortChoice> Port(const Invocation& run);
 
+// 0 when `port` names no device or one that exists; a path that names nothing is said (exit
+// status 3) by its own name.
+int DeviceFound(const PortChoice& port);
+
+// --encoding: how convert takes the text, auto (the conversion decides) if not given.
+std::optional<textconv::TextSource::Encoding> Encoding(const Invocation& run);
+
 // The width a new list has in the window, for commands that name none.
 inline constexpr int kDefaultWidthChars = 8;
 // --width: the width in characters of 16 dots, 5-30.

@@ -3,27 +3,17 @@
 #include "cli/Inputs.h"
 #include "cli/Messages.h"
 #include "cli/Options.h"
+#include "cli/Outputs.h"
 #include "comm/protocol/ListFit.h"
 #include "data/ProgramSlots.h"
 #include "platform/MessageText.h"
-#include "platform/ReplaceFile.h"
 #include "res/Strings.h"
 #include "sim/picture/ListPicture.h"
 #include "sim/screen/DotFont.h"
 
-#include <QFile>
-
 namespace {
 
 constexpr int kDefaultPitch = 4;
-
-bool WritePicture(const QImage& picture, const QString& output) {
-    if (inputs::IsStdin(output)) { // "-": standard output
-        QFile out;
-        return out.open(stdout, QIODevice::WriteOnly) && picture.save(&out, "PNG") && out.flush();
-    }
-    return ReplaceFile(output, [&](QIODevice& file) { return picture.save(&file, "PNG"); });
-}
 
 } // namespace
 
@@ -33,6 +23,8 @@ int RunPreview(const Invocation& run) {
     const std::optional<int> pitch = options::Number(run, "dot", 2, 8, kDefaultPitch);
     if (!pitch)
         return kExitUsage;
+    if (inputs::IsStdin(run.operands[0]) && inputs::IsStdin(run.Value("font")))
+        return say::Usage(Text(str::kSenderStdinTwice));
     qsd::Header header{};
     ProgramSlots programs;
     if (const int status = inputs::ReadList(run.operands[0], header, programs))
@@ -46,11 +38,17 @@ int RunPreview(const Invocation& run) {
             return kExitUsage;
         only = *number;
     }
+    if (const int status = outputs::Check(run.Value("o"), run.operands[0], run.IsSet("force"),
+                                          str::kSenderOutputIsInput))
+        return status;
     if (ListFitsScreen(header.screenNo, header.width) == ListFit::BadWidth)
         return say::Failure(kExitInput, QString::asprintf(str::kSenderBadWidth, header.width));
     DotFont font;
-    const std::string fontPath =
-        run.IsSet("font") ? run.Value("font").toStdString() : DotFont::kDefaultPath;
+    // "-": the font on standard input, read as a file.
+    const std::string fontPath = !run.IsSet("font") ? DotFont::kDefaultPath
+                                 : inputs::IsStdin(run.Value("font"))
+                                     ? "/dev/stdin"
+                                     : run.Value("font").toStdString();
     std::string error;
     if (!font.Load(fontPath, error))
         return say::Failure(kExitInput, QString::asprintf(str::kSenderNoFont, fontPath.c_str()));
@@ -62,9 +60,6 @@ int RunPreview(const Invocation& run) {
     if (fault != ListPictureFault::None)
         return say::Failure(kExitInput, Text(str::kSenderPictureTooLarge));
 
-    const QString output = run.Value("o");
-    if (!WritePicture(picture, output))
-        return say::Failure(kExitInput,
-                            WithPath(str::kSenderWriteFailed, QFile::encodeName(output)));
-    return kExitDone;
+    return outputs::Write(run.Value("o"),
+                          [&](QIODevice& file) { return picture.save(&file, "PNG"); });
 }

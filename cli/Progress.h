@@ -25,8 +25,10 @@ private:
 };
 
 // The line of progress: a bar, `done` programs of `total`, the bytes on the line and the
-// time left at the pace of the `elapsedMs` so far.
-QString ProgressText(qint64 elapsedMs, int done, int total, std::uint64_t bytes);
+// time left at the pace of the `elapsedMs` so far, in `columns` at most: a narrow terminal
+// gets a shorter bar, then none, so that the line never wraps (a wrapped line is not redrawn
+// in place).
+QString ProgressText(qint64 elapsedMs, int done, int total, std::uint64_t bytes, int columns);
 
 // The progress of long work, on standard error while it is a terminal: a bar, the programs
 // sent of all, the bytes on the line and the time left, redrawn in place. Shows nothing when

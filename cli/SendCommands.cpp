@@ -46,6 +46,8 @@ int RunPlay(const Invocation& run, bool live) {
     std::string text;
     if (const int status = inputs::ProgramText(run.operands[0], text))
         return status;
+    if (const int status = options::DeviceFound(*port))
+        return status;
     const ProgramRecord program =
         textconv::ProgramOfText(text, options::Settings(*choices, options::kDefaultWidthChars));
 
@@ -104,6 +106,8 @@ int RunSend(const Invocation& run) {
     }
     if (many)
         return SendToTargets(run, targets, header, programs, settings, options);
+    if (const int status = options::DeviceFound(*port))
+        return status;
 
     SerialControl control(settings, EnvironmentFor(*port));
     const SendTarget target{port->port, header.screenNo, header.width};
@@ -154,6 +158,8 @@ int RunReset(const Invocation& run) {
     const std::optional<int> width = options::WidthChars(run);
     if (!port || !screen || !width)
         return kExitUsage;
+    if (const int status = options::DeviceFound(*port))
+        return status;
     const std::unique_ptr<SerialControl> control = ControlFor(*port);
     AnsweringPrompt prompt(false);
     SendingRun sending(*control, prompt);

@@ -52,6 +52,20 @@ QString ModeName(std::uint8_t mode) {
                                               : QString();
 }
 
+// `text` with its control characters (ESC, BEL, a line end, ...) written as \xHH, so that a
+// program's text cannot work the terminal it is shown on.
+QString Readable(const QString& text) {
+    QString out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0))
+            out += QString::asprintf("\\x%02X", u);
+        else
+            out += c;
+    }
+    return out;
+}
+
 // The text with a colour mark such as {红色} where the colour changes, from its first
 // character on; a character whose two bytes differ in colour is marked with both, {红色/绿色}.
 QString MarkedText(const ProgramRecord& record) {
@@ -69,7 +83,7 @@ QString MarkedText(const ProgramRecord& record) {
         else if (first != current)
             out += QLatin1Char('{') + ColourName(first) + QLatin1Char('}');
         current = last;
-        out += gbk::Decode(std::string_view(bytes).substr(i, n));
+        out += Readable(gbk::Decode(std::string_view(bytes).substr(i, n)));
         i = static_cast<std::uint16_t>(i + n);
     }
     return out;

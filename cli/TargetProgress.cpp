@@ -7,26 +7,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/ioctl.h>
 #include <unistd.h>
-
-namespace {
-
-// The terminal's size; a terminal that does not say is taken as 80 by 24.
-winsize TerminalSize() {
-    winsize size{};
-    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
-        return winsize{24, 80, 0, 0};
-    return size;
-}
-
-} // namespace
 
 TargetProgress::TargetProgress(bool quiet, const std::vector<Target>& targets, int total)
     : m_shown(!quiet && ::isatty(STDERR_FILENO) == 1 && !targets.empty()),
-      m_columns(TerminalSize().ws_col), m_total(total), m_clocks(targets.size()) {
+      m_columns(columns::Terminal().columns), m_total(total), m_clocks(targets.size()) {
     // Lines the terminal scrolled away could not be drawn again.
-    m_shown = m_shown && targets.size() < TerminalSize().ws_row;
+    m_shown = m_shown && targets.size() < static_cast<std::size_t>(columns::Terminal().rows);
     int names = 0, texts = 0;
     for (const Target& t : targets) {
         names = std::max(names, columns::Width(t.name));
@@ -55,17 +42,21 @@ TargetProgress::~TargetProgress() {
 void TargetProgress::Start(std::size_t target) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_clocks[target].start();
-    Draw(target, ProgressText(0, 0, m_total, 0));
+    Draw(target, ProgressText(0, 0, m_total, 0, Room(target)));
 }
 
 void TargetProgress::Show(std::size_t target, int done, std::uint64_t bytes) {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    Draw(target, ProgressText(m_clocks[target].elapsed(), done, m_total, bytes));
+    Draw(target, ProgressText(m_clocks[target].elapsed(), done, m_total, bytes, Room(target)));
 }
 
 void TargetProgress::End(std::size_t target, const QString& result) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     Draw(target, result);
+}
+
+int TargetProgress::Room(std::size_t target) const {
+    return m_columns - 1 - columns::Width(m_labels[target]);
 }
 
 void TargetProgress::Draw(std::size_t target, const QString& text) {

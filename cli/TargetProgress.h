@@ -27,6 +27,8 @@ public:
     void End(std::size_t target, const QString& result);
 
 private:
+    // The columns left on the line of `target` after its label.
+    int Room(std::size_t target) const;
     // Redraws the line of `target`; the lock is held.
     void Draw(std::size_t target, const QString& text);
 

@@ -1,6 +1,7 @@
 #include "cli/Targets.h"
 
 #include "cli/ExitStatus.h"
+#include "cli/Inputs.h"
 #include "cli/Messages.h"
 #include "comm/lines/NetworkPort.h"
 #include "platform/MessageText.h"
@@ -11,6 +12,9 @@
 #include <QRegularExpression>
 
 namespace {
+
+// Far more than any list of screens; a file or pipe that goes on is not read further.
+constexpr qint64 kMaxTargetFile = 4 * 1024 * 1024;
 
 // The line behind `port`: one device reached by several paths (a link in /dev/serial/by-id)
 // is one line, and so is one host and port, whatever the protocol or the case of its name.
@@ -29,8 +33,9 @@ std::optional<Target> ParseTarget(const QString& text, const SerialSettings& set
     Target target;
     target.name = target.text = text;
     QString port = text;
-    // A trailing "@N" is the screen number; an "@" elsewhere belongs to the port's name.
-    static const QRegularExpression kScreen(QStringLiteral("@([0-9]*)$"));
+    // A trailing "@N" is the screen number, and so is anything after the last "@" that is
+    // no part of a path or an address; an "@" elsewhere belongs to the port's name.
+    static const QRegularExpression kScreen(QStringLiteral("@([^@/:]*)$"));
     const QRegularExpressionMatch screen = kScreen.match(text);
     if (screen.hasMatch()) {
         bool ok = false;
@@ -77,15 +82,13 @@ int ReadTargets(const Invocation& run, const SerialSettings& settings,
                 return say::Usage(*wrong);
     if (run.IsSet("to-file")) {
         const QString path = run.Value("to-file");
-        QFile file(path);
-        const auto unreadable = [&] {
-            return say::Failure(kExitInput, WithPath(str::kReadFailed, QFile::encodeName(path)));
-        };
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return unreadable();
+        QByteArray bytes;
+        if (const int status = inputs::ReadBytes(path, kMaxTargetFile, bytes))
+            return status;
         static const QRegularExpression kBlank(QStringLiteral("\\s"));
-        for (int number = 1; !file.atEnd(); ++number) {
-            const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        const QList<QByteArray> lines = bytes.split('\n');
+        for (int number = 1; number <= lines.size(); ++number) {
+            const QString line = QString::fromUtf8(lines[number - 1]).trimmed();
             if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
                 continue;
             // The target, then its name: the rest of the line.
@@ -96,8 +99,6 @@ int ReadTargets(const Invocation& run, const SerialSettings& settings,
                 return say::Usage(QString::asprintf(str::kTargetFileLine, qUtf8Printable(path),
                                                     number, qUtf8Printable(*wrong)));
         }
-        if (file.error() != QFileDevice::NoError)
-            return unreadable();
     }
     if (targets.empty())
         return say::Usage(Text(str::kTargetNone));

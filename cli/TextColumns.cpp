@@ -3,6 +3,8 @@
 #include <QList>
 
 #include <algorithm>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace columns {
 namespace {
@@ -37,6 +39,13 @@ QString Cut(const QString& text, int width) {
         cut += QString::fromUcs4(&one, 1);
     }
     return cut;
+}
+
+TerminalSize Terminal() {
+    winsize size{};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+        return {80, 24};
+    return {size.ws_col, size.ws_row};
 }
 
 QString Padded(const QString& text, int width) {

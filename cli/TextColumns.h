@@ -12,4 +12,12 @@ QString Padded(const QString& text, int width);
 // As much of `text` as fits `width` columns.
 QString Cut(const QString& text, int width);
 
+// The columns and rows of the terminal on standard error; one that does not say is taken as
+// 80 by 24.
+struct TerminalSize {
+    int columns;
+    int rows;
+};
+TerminalSize Terminal();
+
 } // namespace columns

@@ -24,8 +24,8 @@ int ReadDecimal(const QByteArray& data) {
 
 } // namespace
 
-SettingsResult CRegSettings::Open(const char* subkey) {
-    const SettingsResult result = m_hKey.Open(subkey);
+SettingsResult CRegSettings::Open(const char* subkey, bool create) {
+    const SettingsResult result = m_hKey.Open(subkey, create);
     if (result == SettingsResult::Ok)
         m_bOpen = 1;
     return result;

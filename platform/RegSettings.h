@@ -17,7 +17,8 @@ public:
     // still reach the file (SettingsFile writes them when it goes away).
     ~CRegSettings() {}
 
-    SettingsResult Open(const char* subkey);
+    // `create`: as SettingsFile::Open takes it.
+    SettingsResult Open(const char* subkey, bool create = true);
     // Writes the field's text as REG_SZ of always 256 bytes: the text, a zero, zeros.
     SettingsResult SetString(const char* name, const char (&field)[kTextSize]);
     // Replaces the field's text by the stored one; leaves the field as it was when the value

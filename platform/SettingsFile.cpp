@@ -65,7 +65,7 @@ QString SettingsFile::PathFor(QByteArrayView key) {
     return home + QStringLiteral("/Korvo/") + QString::fromUtf8(key) + QStringLiteral(".conf");
 }
 
-SettingsResult SettingsFile::Open(QByteArrayView key) {
+SettingsResult SettingsFile::Open(QByteArrayView key, bool create) {
     // A failed Open leaves a handle that reads nothing and takes no writes.
     Close();
     const QString path = PathFor(key);
@@ -78,6 +78,8 @@ SettingsResult SettingsFile::Open(QByteArrayView key) {
     case Load::Unusable:
         return SettingsResult::CannotOpen;
     case Load::Missing:
+        if (!create)
+            return SettingsResult::Missing;
         text = kNewFileText.toByteArray();
         if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !SaveText(path, text))
             return SettingsResult::CannotOpen;

@@ -34,10 +34,11 @@ public:
     // no configuration folder (neither XDG_CONFIG_HOME nor HOME an absolute path).
     static QString PathFor(QByteArrayView key);
 
-    // Opens the file of `key` and reads it, creating it and its folder when missing. Fails
-    // when the file cannot be created or read, is no regular file or is larger than
+    // Opens the file of `key` and reads it, creating it and its folder when missing (unless
+    // not `create`: a program that only reads the settings leaves them missing, Missing).
+    // Fails when the file cannot be created or read, is no regular file or is larger than
     // kSettingsMaxFile; the handle then reads nothing and takes no writes.
-    SettingsResult Open(QByteArrayView key);
+    SettingsResult Open(QByteArrayView key, bool create = true);
     // Puts the values written since Open into the file. A file that has since become
     // unreadable, no regular file or too large is left alone (ReadError).
     SettingsResult Close();

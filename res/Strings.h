@@ -132,55 +132,16 @@ inline constexpr const char* kColours[] = {"黄色", "绿色", "红色", "混色
 // The command line sender (barscreen-cli). Messages go to standard error after the program's
 // name; the window's own texts (kCannotOpenPort, kProgramFailed, ...) are used where it has
 // them, followed by the control's reason.
-inline constexpr char kSenderHelp[] = R"(用法: barscreen-cli 命令 [选项] [参数]
+// barscreen-cli --help, made from its command table: each command and option with its text
+// beside it; a text's further lines go under its first.
+inline constexpr char kSenderUsage[] = R"(用法: barscreen-cli 命令 [选项] [参数]
 不开窗口发送条屏节目、转换文本、查看节目表, 供脚本和定时任务使用。
-
-命令:
-  send 文件.qsd          发送整个节目表, 如 "全部发送": 开机节目、每个节目,
-                         然后屏的四个参数和复位; 按线路速度发送, 不等定时器
-  live 文字              直播一个节目 (如按钮 "直播")
-  insert 文字            插播一个节目 (如按钮 "插播")
-  reset                  复位条屏 (如 "复位条屏")
-  convert 文本.txt       把文本文件转换成节目文件, 每行一个节目 (如 "文本转换")
-  show 文件.qsd          列出节目表
-  preview 文件.qsd -o 图.png
-                         把每个节目画成条屏上的样子, 一行一个节目
-
-文件或文字写成 "-" 时从标准输入读。选项可以写在参数前面, 也可以写在后面。
-
-选项:
-  --port 串口            COM1-COM8 (按设置文件、BARSCREEN_COMn 找设备), 或设备路径;
-                         默认是设置里的 CommPort
-  --from N               send: 从第 N 个节目开始 (如 "从当前位置发送", 不发开机节目)
-  --keep-going           send: 节目发送失败时接着发送下面的节目, 报告每个失败
-  --to 目标[,目标...]    send: 发送到这些条屏; 目标是串口 (如 --port) 加可选的
-                         "@屏号": COM1@5, /dev/ttyUSB0@3, tcp://主机:4001@0,
-                         rfc2217://主机:3001; 没有屏号时用节目文件的屏号。
-                         不同线路同时发送, 同一线路 (同一设备或主机:端口)
-                         上的条屏一个接一个发送; 最后列出每个目标的结果
-  --to-file 文件         send: 目标表, 每行一个目标, 后面可以跟名称;
-                         "#" 开头的行是注释
-  --json                 show: 输出 JSON; send --to: 结果表输出成 JSON
-  --screen N             屏号 0-63, 默认 0
-  --width 字数           屏宽 5-30 个字, 默认 8
-  --colour 颜色          yellow green red mixed (黄色 绿色 红色 混色), 默认 yellow
-  --mode 方式            left down up direct flash (左移 下移 上移 直接显示 闪烁), 默认 left
-  --speed N              速度 0-9, 默认 0
-  --delay 秒             延时 0-24 秒, 或 still (静止), 默认 0
-  --date                 播放完后显示日期时间
-  --for 时间             live, insert: 显示这么久 (如 90s、20m、2h、1h30m) 后撤下,
-                         节目表接着播放; 用串口时命令等到那时撤下, Ctrl-C 则留在屏上
-  -o, --output 文件      convert: 节目文件, 默认是文本文件名换成 .qsd;
-                         preview: PNG 图片, "-" 是标准输出
-  --force                convert: 替换已有的文件
-  --program N            preview: 只画第 N 个节目 (开机节目是 224)
-  --dot 像素             preview: 点距 2-8 像素, 默认 4
-  --font 文件            preview: Unifont .hex 点阵字库
-  -q, --quiet            不显示进度
-  -h, --help             显示本帮助
-  -v, --version          显示版本
-
-退出状态:
+)";
+inline constexpr char kSenderCommandsHeading[] = "命令:";
+inline constexpr char kSenderStdinNote[] =
+    "文件或文字写成 \"-\" 时从标准输入读。选项可以写在参数前面, 也可以写在后面。";
+inline constexpr char kSenderOptionsHeading[] = "选项:";
+inline constexpr char kSenderExitStatuses[] = R"(退出状态:
   0  完成
   1  命令行不对
   2  文件或文字不能用: 读不了、不是有效的节目文件、写不了, 或文字不能发送
@@ -188,6 +149,90 @@ inline constexpr char kSenderHelp[] = R"(用法: barscreen-cli 命令 [选项] [
   4  条屏出错: 节目发送失败 (消息里有节目号), 或条屏没有接受参数、复位;
      send --to: 有目标没有收到整个节目表 (包括串口打不开)
 )";
+inline constexpr char kSenderFleetHeading[] =
+    "通过 MQTT 服务器发送到各地的屏 (每个屏旁边运行 barscreen-agent):";
+inline constexpr char kSenderFleetImmediate[] =
+    "  live / insert 文字 --broker ... --to 屏, reset --broker ... --to 屏\n"
+    "                         直播、插播、复位这些屏";
+inline constexpr char kSenderFleetExit[] =
+    "  退出状态 3: 连不上服务器或被拒绝; 4: 有屏没有在时间内报告完成";
+// The commands' operands and the options' values as the help names them, and their texts.
+namespace help {
+inline constexpr char kListFile[] = "文件.qsd";
+inline constexpr char kText[] = "文字";
+inline constexpr char kTextFile[] = "文本.txt";
+inline constexpr char kPreviewOperands[] = "文件.qsd -o 图.png";
+inline constexpr char kPublishOperands[] = "文件.qsd --to 屏";
+inline constexpr char kPort[] = "串口";
+inline constexpr char kNumber[] = "N";
+inline constexpr char kTargets[] = "目标[,目标...]";
+inline constexpr char kFile[] = "文件";
+inline constexpr char kChars[] = "字数";
+inline constexpr char kColour[] = "颜色";
+inline constexpr char kMode[] = "方式";
+inline constexpr char kSeconds[] = "秒";
+inline constexpr char kPixels[] = "像素";
+inline constexpr char kAddress[] = "地址";
+inline constexpr char kScreens[] = "屏";
+inline constexpr char kEncoding[] = "编码";
+inline constexpr char kDuration[] = "时间";
+
+inline constexpr char kSend[] = "发送整个节目表, 如 \"全部发送\": 开机节目、每个节目,\n"
+                                "然后屏的四个参数和复位; 按线路速度发送, 不等定时器";
+inline constexpr char kLive[] = "直播一个节目 (如按钮 \"直播\")";
+inline constexpr char kInsert[] = "插播一个节目 (如按钮 \"插播\")";
+inline constexpr char kReset[] = "复位条屏 (如 \"复位条屏\")";
+inline constexpr char kConvert[] = "把文本文件转换成节目文件, 每行一个节目 (如 \"文本转换\")";
+inline constexpr char kShow[] = "列出节目表";
+inline constexpr char kPreview[] = "把每个节目画成条屏上的样子, 一行一个节目";
+inline constexpr char kPublish[] = "发布节目表 (保留消息), 等每个屏报告收到";
+inline constexpr char kStatus[] = "列出每个屏的状态 (--json 输出 JSON)";
+
+inline constexpr char kPortOption[] = "COM1-COM8 (按设置文件、BARSCREEN_COMn 找设备), 或设备路径;\n"
+                                      "默认是设置里的 CommPort";
+inline constexpr char kFromOption[] =
+    "send: 从第 N 个节目开始 (如 \"从当前位置发送\", 不发开机节目)";
+inline constexpr char kKeepGoingOption[] = "send: 节目发送失败时接着发送下面的节目, 报告每个失败";
+inline constexpr char kToOption[] = "send: 发送到这些条屏; 目标是串口 (如 --port) 加可选的\n"
+                                    "\"@屏号\": COM1@5, /dev/ttyUSB0@3, tcp://主机:4001@0,\n"
+                                    "rfc2217://主机:3001; 没有屏号时用节目文件的屏号。\n"
+                                    "不同线路同时发送, 同一线路 (同一设备或主机:端口)\n"
+                                    "上的条屏一个接一个发送; 最后列出每个目标的结果";
+inline constexpr char kToFileOption[] = "send: 目标表, 每行一个目标, 后面可以跟名称;\n"
+                                        "\"#\" 开头的行是注释";
+inline constexpr char kJsonOption[] = "show: 输出 JSON; send --to: 结果表输出成 JSON";
+inline constexpr char kScreenOption[] = "屏号 0-63, 默认 0";
+inline constexpr char kWidthOption[] = "屏宽 5-30 个字, 默认 8";
+inline constexpr char kColourOption[] = "yellow green red mixed (黄色 绿色 红色 混色), 默认 yellow";
+inline constexpr char kModeOption[] =
+    "left down up direct flash (左移 下移 上移 直接显示 闪烁), 默认 left";
+inline constexpr char kSpeedOption[] = "速度 0-9, 默认 0";
+inline constexpr char kDelayOption[] = "延时 0-24 秒, 或 still (静止), 默认 0";
+inline constexpr char kDateOption[] = "播放完后显示日期时间";
+inline constexpr char kForOption[] = "live, insert: 显示这么久 (如 90s、20m、2h、1h30m) 后撤下,\n"
+                                     "节目表接着播放; 用串口时命令等到那时撤下, Ctrl-C 则留在屏上";
+inline constexpr char kOutputOption[] = "convert: 节目文件, 默认是文本文件名换成 .qsd;\n"
+                                        "preview: PNG 图片; \"-\" 是标准输出";
+inline constexpr char kStrictOption[] =
+    "convert: 文本超过 222 个节目或有字符换成了 \"?\" 时不写文件 (退出状态 2)";
+inline constexpr char kEncodingOption[] =
+    "convert: 文本的编码 auto (按内容判断, 默认)、utf-8 或 gbk";
+inline constexpr char kForceOption[] = "convert, preview: 替换已有的文件";
+inline constexpr char kProgramOption[] = "preview: 只画第 N 个节目 (开机节目是 224)";
+inline constexpr char kDotOption[] = "preview: 点距 2-8 像素, 默认 4";
+inline constexpr char kFontOption[] = "preview: Unifont .hex 点阵字库";
+inline constexpr char kQuietOption[] = "不显示进度";
+inline constexpr char kHelpOption[] = "显示本帮助";
+inline constexpr char kVersionOption[] = "显示版本";
+inline constexpr char kBrokerOption[] =
+    "mqtt://主机[:端口] (1883), 或 mqtts://主机[:端口] (8883, TLS)";
+inline constexpr char kScreensOption[] =
+    "站点/屏名, 站点/+, +/屏名 或 +/+, 几个用逗号分开; status 默认 +/+";
+inline constexpr char kCredentialsOption[] =
+    "账号文件: 第一行用户名, 第二行密码; 只能是主人能读写 (0600)";
+inline constexpr char kCaFileOption[] = "mqtts: 给服务器证书签名的机构的证书 (PEM)";
+inline constexpr char kTimeoutOption[] = "等屏报告的时间, 0-3600, 默认 30; 0 是不等";
+} // namespace help
 inline constexpr char kSenderSeeHelp[] = "用 barscreen-cli --help 查看用法。";
 inline constexpr char kSenderNoCommand[] = "缺少命令。";
 inline constexpr char kSenderUnknownCommand[] = "没有命令 \"%s\"。";
@@ -200,15 +245,30 @@ inline constexpr char kSenderForValues[] =
     "要一段时间, 如 90s、20m、2h 或 1h30m (秒、分、时), 最长 168h";
 inline constexpr char kSenderLiveUntil[] = "节目显示到 %s, 然后撤下 (Ctrl-C: 留在屏上)";
 inline constexpr char kSenderOneOf[] = "要 %s 之一";
+inline constexpr char kSenderWholeNumber[] = "要整数";
+inline constexpr char kSenderNoDevice[] = "找不到串口设备 %s。请检查设备是否接好、路径是否写对。";
 inline constexpr char kSenderBadPort[] = "要 COM1-COM8, 或设备路径";
 inline constexpr char kSenderNeedsOutput[] = "命令 %s 要用 -o 给出输出文件。";
 inline constexpr char kSenderNoProgram[] = "没有第 %d 个节目 (节目表有 %d 个节目)。";
 inline constexpr char kSenderStdinFailed[] = "读标准输入失败。";
+inline constexpr char kSenderNotAFile[] = "不是普通文件 (是设备)";
+inline constexpr char kSenderTextCut[] = "注意: 文本超过 222 个节目, 只转换了前 222 个。";
+inline constexpr char kSenderReplacedChars[] =
+    "注意: 第 %s 行有没有 GBK 编码的字符 (或不是有效的 UTF-8), 换成了 \"?\"。";
+inline constexpr char kSenderStrictRefused[] = "有 --strict: 没有写节目文件。";
+inline constexpr char kSenderStdinTwice[] = "只有一个标准输入: 只能有一个参数是 \"-\"。";
+inline constexpr char kSenderStdoutFailed[] = "写标准输出失败, 输出不完整。";
+inline constexpr char kSenderArgumentNotUtf8[] =
+    "参数 \"%s\" 不是有效的 UTF-8 (也许是 GBK 的文件名), 不能用: 请把文件改成 UTF-8 的名字。";
 inline constexpr char kSenderNotUtf8[] = "文字不是有效的 UTF-8。";
 inline constexpr char kSenderNoGbk[] = "文字里的字符 \"%s\" (U+%04X) 没有 GBK 编码, 不能发送。";
 inline constexpr char kSenderControlChar[] = "文字里有控制字符 U+%04X, 不能发送。";
 inline constexpr char kSenderNoText[] = "没有文字。";
+inline constexpr char kSenderTextFar[] = "文字超过 %d 字节, 最多 509 字节 (GBK)。";
 inline constexpr char kSenderTextTooLong[] = "文字有 %d 字节 (GBK), 最多 509 字节。";
+inline constexpr char kSenderOutputIsInput[] = "输出文件 [%s] 就是输入文件, 没有写它。";
+inline constexpr char kSenderOutputNotFile[] =
+    "[%s] 不是普通文件 (是文件夹或设备), 不能写成输出文件。";
 inline constexpr char kSenderExists[] = "文件 [%s] 已存在, 没有替换它 (要替换, 加 --force)。";
 inline constexpr char kSenderNoFont[] = "不能读点阵字库 %s (Debian 软件包 unifont)。";
 inline constexpr char kSenderBadWidth[] = "屏宽 %d 点, 条屏没有这样的宽度 (1-1024)。";
@@ -217,8 +277,8 @@ inline constexpr char kSenderPictureTooLarge[] =
     "图片太大, 画不出来; 请用 --program 或更小的 --dot。";
 inline constexpr char kSenderWriteFailed[] = "写文件 [%s] 失败!";
 inline constexpr char kSenderSummary[] = "发送了 %d 个节目, %d 个失败。";
-// The progress on a terminal: the bar, programs sent of all, bytes on the line, time left.
-inline constexpr char kSenderProgress[] = "%s %d/%d 个节目  %.1f KB  剩余 %d:%02d";
+// The progress on a terminal, after its bar: programs sent of all, bytes on the line, time left.
+inline constexpr char kSenderProgress[] = "%d/%d 个节目  %.1f KB  剩余 %d:%02d";
 // send --to, --to-file: one list to many screens.
 inline constexpr char kTargetBad[] = "目标 \"%s\" 不对: %s。";
 inline constexpr char kTargetEmpty[] = "目标是空的";
@@ -280,22 +340,6 @@ inline constexpr char kFleetYes[] = "是";
 inline constexpr char kFleetNo[] = "否";
 inline constexpr char kFleetStatusHeader[] =
     "屏                       在线 节目表       命令   时间                 结果";
-inline constexpr char kSenderFleetHelp[] = R"(
-通过 MQTT 服务器发送到各地的屏 (每个屏旁边运行 barscreen-agent):
-  publish 文件.qsd --to 屏   发布节目表 (保留消息), 等每个屏报告收到
-  status                 列出每个屏的状态 (--json 输出 JSON)
-  live / insert 文字 --broker ... --to 屏, reset --broker ... --to 屏
-                         直播、插播、复位这些屏
-
-  --broker 地址          mqtt://主机[:端口] (1883), 或 mqtts://主机[:端口] (8883, TLS)
-  --to 屏                站点/屏名, 站点/+, +/屏名 或 +/+, 几个用逗号分开; status 默认 +/+
-  --credentials 文件     账号文件: 第一行用户名, 第二行密码; 只能是主人能读写 (0600)
-  --ca-file 文件         mqtts: 给服务器证书签名的机构的证书 (PEM)
-  --timeout 秒           等屏报告的时间, 0-3600, 默认 30; 0 是不等
-  --for 时间             live, insert: 消息带上撤下的时间 (UTC), 到时由 barscreen-agent
-                         撤下, 命令不等; agent 中途重启也照样按时撤下
-  退出状态 3: 连不上服务器或被拒绝; 4: 有屏没有在时间内报告完成
-)";
 
 // barscreen-agent
 inline constexpr char kAgentHelp[] =

@@ -19,6 +19,10 @@ for f in usr/bin/barscreen usr/bin/barscreen-sim usr/bin/barscreen-cli \
          usr/lib/systemd/system/barscreen-agent@.service \
          usr/lib/systemd/user/barscreen-agent@.service \
          usr/share/doc/barscreen/agent.conf.example \
+         usr/share/bash-completion/completions/barscreen-cli \
+         usr/share/bash-completion/completions/barscreen-sim \
+         usr/share/zsh/vendor-completions/_barscreen-cli \
+         usr/share/zsh/vendor-completions/_barscreen-sim \
          usr/bin/barscreen-web usr/share/man/man1/barscreen-web.1 \
          usr/lib/systemd/system/barscreen-web.service \
          usr/share/doc/barscreen/web.conf.example usr/share/doc/barscreen/web-api.md \

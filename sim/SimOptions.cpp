@@ -1,21 +1,17 @@
 #include "sim/SimOptions.h"
 
+#include "platform/WindowOptions.h"
 #include "sim/screen/DotFont.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QHostAddress>
 
 #include <algorithm>
 
 namespace {
 
-struct Option {
-    const char* name;
-    const char* valueName;
-    const char* help;
-};
-
-const Option kOptions[] = {
+const SimOption kOptions[] = {
     {"terminal", nullptr, "Draw the bar in this text terminal instead of a window."},
     {"headless", nullptr, "Show nothing: only answer the line (and write the log)."},
     {"device", "path", "Answer on this serial device instead of a new pseudo-terminal."},
@@ -90,6 +86,10 @@ bool ReadScreens(const QCommandLineParser& parser, std::vector<int>& screens,
 
 } // namespace
 
+std::span<const SimOption> SimOptionTable() {
+    return kOptions;
+}
+
 std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, std::string& message,
                                           bool& isHelp) {
     QCommandLineParser parser;
@@ -97,7 +97,10 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, std::str
         "The simulated bar screen: answers the editor's frames on a pseudo-terminal or a serial "
         "device and shows the bar dot by dot.");
     parser.addHelpOption();
-    for (const Option& o : kOptions) {
+    parser.addVersionOption();
+    // Read before the window's application takes Qt's own options out.
+    AddWindowOptions(parser);
+    for (const SimOption& o : kOptions) {
         if (o.valueName)
             parser.addOption(QCommandLineOption(o.name, o.help, o.valueName));
         else
@@ -111,6 +114,11 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, std::str
     if (parser.isSet("help")) {
         isHelp = true;
         message = parser.helpText().toStdString();
+        return std::nullopt;
+    }
+    if (parser.isSet("version")) {
+        isHelp = true;
+        message = "barscreen-sim " + QCoreApplication::applicationVersion().toStdString() + "\n";
         return std::nullopt;
     }
     if (!parser.positionalArguments().isEmpty()) {

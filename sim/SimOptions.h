@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,16 @@ struct SimOptions {
     FaultPlan faults;
 };
 
-// The options, or nothing and `message` set (the help text, or what is wrong).
+// An option of the command line, besides --help and --version: its name, its value as the
+// help names it (null for a flag) and its help.
+struct SimOption {
+    const char* name;
+    const char* valueName;
+    const char* help;
+};
+std::span<const SimOption> SimOptionTable();
+
+// The options, or nothing and `message` set (the help text or the version, `isHelp`, or what
+// is wrong).
 std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, std::string& message,
                                           bool& isHelp);

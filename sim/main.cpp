@@ -25,15 +25,6 @@ void OnSignal(int) {
     g_stop = 1;
 }
 
-bool WantsWindow(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--terminal" || arg == "--headless" || arg == "--help" || arg == "-h")
-            return false;
-    }
-    return true;
-}
-
 // A link at `path` to `target`; an old link there is replaced, anything else is left alone.
 bool MakeLink(const std::string& path, const std::string& target, std::string& error) {
     struct stat info {};
@@ -59,17 +50,17 @@ int Fail(const std::string& message) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::unique_ptr<QCoreApplication> app;
-    if (WantsWindow(argc, argv))
-        app = std::make_unique<QApplication>(argc, argv);
-    else
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    QCoreApplication::setApplicationName("barscreen-sim");
-
     std::string message;
     bool isHelp = false;
-    const std::optional<SimOptions> options =
-        ParseSimOptions(QCoreApplication::arguments(), message, isHelp);
+    std::optional<SimOptions> options;
+    {
+        // The command line before the display: --help, --version and a wrong option answer
+        // in a terminal with none.
+        QCoreApplication commandLine(argc, argv);
+        QCoreApplication::setApplicationName("barscreen-sim");
+        QCoreApplication::setApplicationVersion(QStringLiteral(BARSCREEN_VERSION));
+        options = ParseSimOptions(QCoreApplication::arguments(), message, isHelp);
+    }
     if (!options) {
         if (isHelp) {
             std::fputs(message.c_str(), stdout);
@@ -77,6 +68,12 @@ int main(int argc, char** argv) {
         }
         return Fail(message);
     }
+    std::unique_ptr<QCoreApplication> app;
+    if (options->display == SimOptions::Display::Window)
+        app = std::make_unique<QApplication>(argc, argv);
+    else
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName("barscreen-sim");
 
     DotFont font;
     if (options->display != SimOptions::Display::Headless && !font.Load(options->font, message))

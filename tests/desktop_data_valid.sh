@@ -1,6 +1,7 @@
 #!/bin/sh
 # The desktop entries, the software centres' data and the manual pages pass their validators
-# without a word, and each manual page names every option its program's --help lists.
+# without a word, and each manual page names every option its program's --help lists, and
+# describes only those.
 set -u
 SRC=$1
 BUILD=$2
@@ -21,11 +22,19 @@ for pair in "barscreen=$3" "barscreen-sim=$4" "barscreen-cli=$5" "barscreen-agen
     page=${pair%%=*}
     man="$BUILD/docs/man/$page.1"
     quiet "$page.1" env LC_ALL=C.UTF-8 groff -k -man -Tutf8 -ww -z "$man"
-    # Each option of the help, as the page spells it in roff (\- for -).
-    for option in $(QT_QPA_PLATFORM=offscreen "${pair#*=}" --help 2>/dev/null |
-                    grep -o -- '--[a-z-]*' | sort -u); do
+    # Each option of the help, as the page spells it in roff (\- for -), without a display.
+    help=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "${pair#*=}" --help 2>/dev/null)
+    [ -n "$help" ] || { echo "FAILED: ${pair#*=} --help says nothing without a display"; fail=1; }
+    for option in $(printf '%s\n' "$help" | grep -o -- '--[a-z-]*' | sort -u); do
         grep -qF -- "$(printf '%s' "$option" | sed 's/-/\\-/g')" "$man" ||
             { echo "FAILED: $page.1 does not name $option"; fail=1; }
+    done
+    # ... and the page describes no option that the help does not list: those its items
+    # (the line after each .TP) name.
+    for option in $(awk '/^\.TQ?$/ || /^\.TP/ { getline; print }' "$man" |
+                    grep -o -- '\\-\\-[a-z-]*' | sed 's/\\-/-/g' | sort -u); do
+        printf '%s\n' "$help" | grep -qF -- "$option" ||
+            { echo "FAILED: $page.1 describes $option, which its program does not take"; fail=1; }
     done
 done
 exit $fail

@@ -78,7 +78,7 @@ TEST(Targets, PortScreenAndLine) {
         {"tcp://Hall-Sign:4001@0", 0, 1, "hall-sign:4001"},
         {"rfc2217://hall-sign:4001", std::nullopt, 1, "hall-sign:4001"},
         {"tcp://[::1]:4001@63", 63, 1, "[::1]:4001"},
-        {"/dev/serial/a@b", std::nullopt, 1, "/dev/serial/a@b"},
+        {"/dev/serial/a@b/tty", std::nullopt, 1, "/dev/serial/a@b/tty"},
     };
     for (const Case& c : cases) {
         QString why;
@@ -93,6 +93,9 @@ TEST(Targets, PortScreenAndLine) {
     const std::pair<QString, const char*> wrong[] = {
         {"COM1@64", str::kTargetBadScreen},
         {"COM1@", str::kTargetBadScreen},
+        {"/dev/com2@x", str::kTargetBadScreen},
+        {"tcp://hall:4001@x", str::kTargetBadScreen},
+        {"COM9@1", str::kTargetBadPort},
         {"", str::kTargetEmpty},
         {"@5", str::kTargetEmpty},
         {"COM0", str::kTargetBadPort},
@@ -284,4 +287,21 @@ TEST(CliTargets, ProgressALineATargetOnATerminal) {
     EXPECT_TRUE(progress.endsWith("\033[2A\r\033[J")) << "the lines go at the end";
     EXPECT_EQ(shown({"send", list, "--to", com1, "--quiet"}), "");
     CloseLineDevice(*terminal);
+}
+
+// Passed over, a failed program still leaves the target short of the list: it is not "sent".
+TEST(CliTargets, AProgramPassedOverIsNoSend) {
+    CliRunner cli(BARSCREEN_CLI);
+    QTemporaryDir dir;
+    ScreenLink screen({}, 9);
+    screen.line->WithEngine([](ScreenEngine& e) { e.RejectNextCall(frame::kSendProgram); });
+    const CliResult r = cli.Run({"send", Write(dir, "list.qsd", TwoPrograms()), "--to",
+                                 QString::fromStdString(screen.com1), "--json", "--keep-going"});
+    EXPECT_EQ(r.status, 4) << r.err.toStdString();
+    const QJsonObject result =
+        QJsonDocument::fromJson(r.out).object()["targets"].toArray()[0].toObject();
+    EXPECT_EQ(result["result"].toString(), "programs-failed") << r.out.toStdString();
+    EXPECT_EQ(result["sent"].toInt(), 1);
+    EXPECT_EQ(result["failed"].toArray()[0].toObject()["program"].toInt(), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(r.out).object()["sent"].toInt(), 0);
 }

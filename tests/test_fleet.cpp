@@ -205,6 +205,49 @@ TEST_F(Fleet, AScreenDownWhenTheListComesGetsItOnceItAnswers) {
     EXPECT_EQ(watcher.statuses[name].result, "done");
 }
 
+// A list published while the screen's agent is away waits, retained, for it.
+TEST_F(Fleet, AnAgentStartedAfterThePublishGetsTheList) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    SimScreen screen(FreeLoopbackPort());
+    const QString name = "shop3/late";
+    const QByteArray list = ListOfPrograms(1, "后来的代理");
+    const CliResult published =
+        cli.Run(Cli(broker.Address(), {"publish", WriteList(dir.filePath("list.qsd"), list), "--to",
+                                       name, "--timeout", "0"}));
+    ASSERT_EQ(published.status, 0) << published.err.toStdString();
+
+    AgentProcess agent(AgentArguments(broker.Address(), name, screen.Address()));
+    StatusWatcher watcher(broker.Address());
+    EXPECT_TRUE(
+        watcher.WaitUntil([&] { return AllHold(watcher, {name}, ListDigest(list)); }, kWait))
+        << agent.Log().toStdString();
+    EXPECT_EQ(screen.ListsApplied(), 1);
+}
+
+// live to two screens, one of them silent: the command waits for the slower report too,
+// tells each, and ends with status 4.
+TEST_F(Fleet, ALiveMessageToAScreenThatIsDownFails) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    SimScreen up(FreeLoopbackPort());
+    SilentListener silent; // a device server whose screen never answers
+    const std::vector<QString> names{"shop4/up", "shop4/down"};
+    AgentProcess upAgent(AgentArguments(broker.Address(), names[0], up.Address()));
+    AgentProcess downAgent(AgentArguments(broker.Address(), names[1],
+                                          "tcp://127.0.0.1:" + QString::number(silent.Port())));
+    StatusWatcher watcher(broker.Address());
+    ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, names); }, kWait));
+
+    const CliResult r = cli.Run(Cli(broker.Address(), {"live", "请 A012 号", "--to", "shop4/+",
+                                                       "--timeout", QString::number(kWait)}));
+    EXPECT_EQ(r.status, 4) << r.err.toStdString();
+    const QString out = QString::fromUtf8(r.out);
+    EXPECT_TRUE(out.contains("shop4/up\t完成")) << out.toStdString();
+    EXPECT_TRUE(out.contains("shop4/down\tfailed")) << out.toStdString();
+    EXPECT_EQ(up.Applied("LivePlay"), 1);
+}
+
 TEST_F(Fleet, OnlyAnAccountWithItsPasswordGetsIn) {
     QFile acl(BARSCREEN_SAMPLE_ACL);
     ASSERT_TRUE(acl.open(QIODevice::ReadOnly));

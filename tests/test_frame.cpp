@@ -345,6 +345,9 @@ TEST(PortMap, ACommandLineNamesAPortOrADevice) {
         {"com", 1, "com"},
         {"COM0", std::nullopt, ""},
         {"70000", std::nullopt, ""},
+        {"COM9", std::nullopt, ""},
+        {"9", std::nullopt, ""},
+        {"com65535", std::nullopt, ""},
         {"", std::nullopt, ""},
     };
     for (const auto& c : cases) {

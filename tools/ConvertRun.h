@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 class IUserPrompt;
+class QIODevice;
 
 namespace textconv {
 
@@ -22,7 +23,15 @@ enum class ConvertOutcome {
 // is replaced only when the user says so, and each failure is told; the question and the
 // failures go through `prompt`, under the caption "自动转换". The window's dialog and the command
 // line both run it.
+// `notes`, when given, gets what the conversion left out or changed.
 ConvertOutcome ConvertFile(const QByteArray& textPath, const QByteArray& outPath,
-                           const ConvertSettings& settings, IUserPrompt& prompt);
+                           const ConvertSettings& settings, IUserPrompt& prompt,
+                           TextNotes* notes = nullptr);
+
+// The same with the text from `text`, open for reading (standard input, a pipe), which
+// messages name `textName`.
+ConvertOutcome ConvertText(QIODevice& text, const QByteArray& textName, const QByteArray& outPath,
+                           const ConvertSettings& settings, IUserPrompt& prompt,
+                           TextNotes* notes = nullptr);
 
 } // namespace textconv

@@ -50,15 +50,26 @@ int ConvertLines(TextSource& source, const ConvertSettings& settings, ProgramRec
 }
 
 ReadResult ReadTextFile(const char* path, const ConvertSettings& settings, ProgramRecord* records,
-                        int& count) {
+                        int& count, TextNotes* notes) {
     const QString name = QFile::decodeName(path);
     // Only a regular file: a pipe would block the open, a device such as /dev/zero would
     // never end.
     QFile file(name);
     if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly))
         return ReadResult::CannotOpen;
-    TextSource source(file);
+    return ReadText(file, settings, records, count, notes);
+}
+
+ReadResult ReadText(QIODevice& device, const ConvertSettings& settings, ProgramRecord* records,
+                    int& count, TextNotes* notes) {
+    TextSource source(device, TextSource::kDefaultChunk, settings.encoding);
     count = ConvertLines(source, settings, records);
+    if (notes) {
+        notes->replacedLines = source.ReplacedLines();
+        // A text line more is read only to tell that there is one.
+        LineBuffer rest;
+        notes->cut = count == qsd::kMaxPrograms && ReadLine(source, rest) != 0;
+    }
     return source.Failed() ? ReadResult::ReadFailed : ReadResult::Ok;
 }
 

@@ -2,10 +2,13 @@
 
 #include "data/ProgramRecord.h"
 #include "data/QsdFile.h"
+#include "tools/TextSource.h"
+
+#include <vector>
+
+class QIODevice;
 
 namespace textconv {
-
-class TextSource;
 
 // The conversion dialog's choices, as list indexes (-1 for none) and flags; each goes into
 // its byte or 16-bit field by taking the low bits, without a range check.
@@ -17,6 +20,8 @@ struct ConvertSettings {
     int delayIndex = -1; // 0-24 seconds, 25 still
     int dateFlag = 0;
     int colourIndex = -1;
+    // Not the dialog's: the command line may say how the text is encoded.
+    TextSource::Encoding encoding = TextSource::Encoding::Auto;
 };
 
 // A cleared record given the settings' attributes, their one colour in all 510 cells and
@@ -36,11 +41,22 @@ enum class ReadResult {
 // ended the text early is `source.Failed()`.
 int ConvertLines(TextSource& source, const ConvertSettings& settings, ProgramRecord* records);
 
+// What a conversion left out or changed, for a caller that tells it.
+struct TextNotes {
+    bool cut = false;               // the text goes on after the 222nd program
+    std::vector<int> replacedLines; // text lines where a "?" stands in for a character
+};
+
+// Converts the text of `device`, open for reading, as ConvertLines does; `notes`, when given,
+// gets what was left out or changed.
+ReadResult ReadText(QIODevice& device, const ConvertSettings& settings, ProgramRecord* records,
+                    int& count, TextNotes* notes = nullptr);
+
 // Opens the text file `path` for reading (others may read and write it meanwhile) and
 // converts it as ConvertLines does; `count` is set unless it cannot be opened. A path that
 // names no regular file (a folder, a pipe, a device) cannot be opened.
 ReadResult ReadTextFile(const char* path, const ConvertSettings& settings, ProgramRecord* records,
-                        int& count);
+                        int& count, TextNotes* notes = nullptr);
 
 // The data file header of a conversion: the settings' screen number and width, no
 // power-on program.

@@ -15,9 +15,12 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 } // namespace
 
-TextSource::TextSource(QIODevice& file, std::size_t chunkSize)
+TextSource::TextSource(QIODevice& file, std::size_t chunkSize, Encoding encoding)
     : m_file(file), m_start(file.pos()), m_chunkSize(std::max<std::size_t>(chunkSize, 4)),
-      m_chunk(std::make_unique_for_overwrite<char[]>(m_chunkSize)) {}
+      m_chunk(std::make_unique_for_overwrite<char[]>(m_chunkSize)),
+      m_reading(encoding == Encoding::Utf8  ? Reading::Utf8
+                : encoding == Encoding::Gbk ? Reading::Gbk
+                                            : Reading::Undecided) {}
 
 int TextSource::PeekSlow(std::size_t ahead) {
     while (m_pos + ahead >= m_bytes.size()) {
@@ -40,7 +43,7 @@ bool TextSource::ReadChunk() {
     std::string_view chunk(m_chunk.get(), last ? 0 : static_cast<std::size_t>(got));
     if (!m_started) {
         m_started = true;
-        if (chunk.starts_with(kBom)) {
+        if (chunk.starts_with(kBom) && m_reading != Reading::Gbk) {
             m_reading = Reading::Utf8;
             chunk.remove_prefix(kBom.size());
         }
@@ -59,7 +62,7 @@ bool TextSource::ReadChunk() {
     m_carry = std::string(utf8.substr(utf8.size() - tail));
     utf8.remove_suffix(tail);
     if (m_reading == Reading::Utf8) {
-        m_bytes += gbk::EncodeUtf8(utf8, '?');
+        AppendUtf8(utf8);
     } else {
         TakeUndecided(utf8);
         if (m_reading == Reading::Gbk) {
@@ -88,7 +91,7 @@ void TextSource::TakeUndecided(std::string_view utf8) {
                             : !gbk::CanEncode(step.codePoint) ? &m_first.withoutGbk
                                                               : nullptr;
         if (m_first.aboveAscii == kNone || (kind && *kind == kNone)) {
-            m_bytes += gbk::EncodeUtf8(utf8.substr(run, i - run), '?');
+            AppendUtf8(utf8.substr(run, i - run));
             run = i;
             const std::size_t at = m_dropped + m_bytes.size();
             if (m_first.aboveAscii == kNone)
@@ -98,7 +101,41 @@ void TextSource::TakeUndecided(std::string_view utf8) {
         }
         i += step.length;
     }
-    m_bytes += gbk::EncodeUtf8(utf8.substr(run), '?');
+    AppendUtf8(utf8.substr(run));
+}
+
+void TextSource::AppendUtf8(std::string_view utf8) {
+    const std::size_t before = m_bytes.size();
+    m_bytes += gbk::EncodeUtf8(utf8, '?');
+    const auto count = [](auto first, auto last, char c) {
+        return static_cast<std::size_t>(std::count(first, last, c));
+    };
+    // Rarely any: only then are the characters walked to find where each stands in.
+    if (count(m_bytes.begin() + static_cast<std::ptrdiff_t>(before), m_bytes.end(), '?') !=
+        count(utf8.begin(), utf8.end(), '?')) {
+        std::size_t at = m_dropped + before;
+        std::size_t lineEnds = m_lineEnds;
+        for (std::size_t i = 0; i < utf8.size();) {
+            const utf8::Step step = utf8::Next(utf8.substr(i));
+            if (!step.valid || !gbk::CanEncode(step.codePoint)) {
+                m_replaced.push_back({at, static_cast<int>(lineEnds) + 1});
+                ++at;
+            } else {
+                at += gbk::EncodeUtf8(utf8.substr(i, step.length)).size();
+            }
+            lineEnds += utf8[i] == '\n' ? 1 : 0;
+            i += step.length;
+        }
+    }
+    m_lineEnds += count(utf8.begin(), utf8.end(), '\n');
+}
+
+std::vector<int> TextSource::ReplacedLines() const {
+    std::vector<int> lines;
+    for (const Replaced& r : m_replaced)
+        if (r.at < m_dropped + m_pos && (lines.empty() || lines.back() != r.line))
+            lines.push_back(r.line);
+    return lines;
 }
 
 bool TextSource::RestartAsGbk() {
@@ -121,6 +158,8 @@ bool TextSource::RestartAsGbk() {
     }
     m_bytes.clear();
     m_pos = m_dropped = 0;
+    m_replaced.clear();
+    m_lineEnds = 0;
     m_carry.clear();
     m_end = false;
     return true;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QIODevice;
 
@@ -24,8 +25,12 @@ namespace textconv {
 class TextSource {
 public:
     static constexpr std::size_t kDefaultChunk = 64 * 1024;
+    // How the bytes are taken: decided as above, or as the caller says (Gbk takes every
+    // byte as it is, a byte-order mark too).
+    enum class Encoding { Auto, Utf8, Gbk };
 
-    explicit TextSource(QIODevice& file, std::size_t chunkSize = kDefaultChunk);
+    explicit TextSource(QIODevice& file, std::size_t chunkSize = kDefaultChunk,
+                        Encoding encoding = Encoding::Auto);
 
     // The byte `ahead` places after the next one (0 or 1), or -1 past the end.
     int Peek(std::size_t ahead = 0) {
@@ -43,6 +48,9 @@ public:
 
     // A read error ended the file early.
     bool Failed() const { return m_failed; }
+    // The text lines (from 1) that a character without a GBK form (or an invalid sequence)
+    // was replaced by "?" in, among the bytes taken so far; none once read as GBK.
+    std::vector<int> ReplacedLines() const;
     bool IsUtf8() const { return m_reading == Reading::Utf8; }
 
 private:
@@ -56,6 +64,8 @@ private:
     // kind that decides it; goes over to GBK at once when the first byte above ASCII starts
     // no valid sequence, since everything before it reads the same either way.
     void TakeUndecided(std::string_view utf8);
+    // Appends `utf8` converted to GBK, noting where a "?" stands in for a character.
+    void AppendUtf8(std::string_view utf8);
 
     QIODevice& m_file;
     qint64 m_start; // where the text begins in the file
@@ -66,6 +76,12 @@ private:
     std::size_t m_dropped = 0; // GBK bytes given out and dropped from the front of m_bytes
     std::string m_carry;       // start of a UTF-8 sequence cut by the chunk's end
     Reading m_reading = Reading::Undecided;
+    std::size_t m_lineEnds = 0; // line ends among the converted bytes given out or held
+    struct Replaced {
+        std::size_t at; // among the GBK bytes since the start of the text
+        int line;
+    };
+    std::vector<Replaced> m_replaced;
     bool m_started = false;
     bool m_end = false;
     bool m_failed = false;

@@ -22,7 +22,7 @@ std::optional<PortChoice> ParsePortChoice(std::string_view name) {
     if (name.empty())
         return std::nullopt;
     if (const std::optional<int> number = PortNumber(name)) {
-        if (*number < 1 || *number > 65535)
+        if (*number < 1 || *number > SerialSettings::kPorts)
             return std::nullopt;
         return PortChoice{static_cast<std::uint16_t>(*number), {}};
     }

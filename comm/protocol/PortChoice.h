@@ -16,7 +16,7 @@ struct PortChoice {
     std::string device; // empty: the port's own mapping
 };
 
-// Nothing for an empty name and for port numbers outside 1-65535.
+// Nothing for an empty name and for port numbers outside the window's COM1-COM8.
 std::optional<PortChoice> ParsePortChoice(std::string_view name);
 
 // The environment of the mapping under which the chosen port is what `choice` names.

@@ -7,7 +7,8 @@
 SerialSettings LoadSerialSettings() {
     SerialSettings settings;
     SettingsFile store;
-    if (store.Open("Wendrell") != SettingsResult::Ok)
+    // Read only: a sender does not make the window's settings file.
+    if (store.Open("Wendrell", false) != SettingsResult::Ok)
         return settings;
     for (int port = 1; port <= SerialSettings::kPorts; ++port) {
         const QByteArray name = "Com" + QByteArray::number(port);

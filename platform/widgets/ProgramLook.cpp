@@ -4,18 +4,32 @@
 #include "platform/widgets/DialogBuilder.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleOption>
+#include <qdrawutil.h>
 
 namespace {
 
 class ProgramStyle : public QProxyStyle {
 public:
-    using QProxyStyle::QProxyStyle;
+    explicit ProgramStyle(const QString& key)
+        : QProxyStyle(key),
+          m_fusion(baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) {
+    }
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returned) const override {
         return hint == SH_ComboBox_Popup ? 0
                                          : QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_FrameGroupBox && m_fusion && DrawGroupBoxFrame(option, painter, widget))
+            return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
     // Read when first drawn: the menu bar takes one for a button that a window wide enough
     // for its menus never shows.
@@ -24,6 +38,37 @@ public:
             return style ? style->standardIcon(icon) : QIcon();
         });
     }
+
+private:
+    // Fusion's group box frame, drawn as Fusion draws it, from the same image read as PNG by
+    // name: Qt's reader asked for a file by its name alone first loads every image plugin
+    // (and libjpeg) to ask each whether it reads the file, in the middle of the window's
+    // first paint.
+    bool DrawGroupBoxFrame(const QStyleOption* option, QPainter* painter,
+                           const QWidget* widget) const {
+        if (m_groupBoxFrame.isNull()) {
+            QImageReader reader(
+                QStringLiteral(":/qt-project.org/styles/commonstyle/images/fusion_groupbox.png"),
+                "png");
+            reader.setAutoDetectImageFormat(false);
+            m_groupBoxFrame = QPixmap::fromImage(reader.read());
+            if (m_groupBoxFrame.isNull())
+                return false;
+        }
+        constexpr int kTopMargin = 3;
+        const auto* box = qobject_cast<const QGroupBox*>(widget);
+        const int top =
+            box && !box->isCheckable() && box->title().isEmpty()
+                ? kTopMargin
+                : qMax(pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height()) +
+                      kTopMargin;
+        qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6),
+                          m_groupBoxFrame);
+        return true;
+    }
+
+    const bool m_fusion;
+    mutable QPixmap m_groupBoxFrame;
 };
 
 } // namespace

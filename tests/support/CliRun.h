@@ -35,14 +35,16 @@ public:
         env.insert("LC_ALL", "C.UTF-8");
     }
 
-    // Runs it to its end; `input` is its standard input, `errorFile` where its standard
-    // error goes when not to the result.
+    // Runs it to its end; `input` is its standard input, `errorFile` and `outputFile` where
+    // its standard error and output go when not to the result.
     CliResult Run(const QStringList& arguments, const QByteArray& input = {},
-                  const QString& errorFile = {}) const {
+                  const QString& errorFile = {}, const QString& outputFile = {}) const {
         QProcess process;
         process.setProcessEnvironment(env);
         if (!errorFile.isEmpty())
             process.setStandardErrorFile(errorFile);
+        if (!outputFile.isEmpty())
+            process.setStandardOutputFile(outputFile);
         process.start(m_program, arguments);
         CliResult result;
         if (!process.waitForStarted())
