@@ -1,5 +1,7 @@
 #include "data/ScreenColours.h"
 
+#include "engine/Colours.h"
+
 DotRgb RgbOf(Dot dot) {
     switch (dot) {
     case Dot::Red:
@@ -15,14 +17,7 @@ DotRgb RgbOf(Dot dot) {
 }
 
 Dot ColourDot(std::uint8_t colour, int row) {
-    switch (colour) {
-    case 1:
-        return Dot::Green;
-    case 2:
-        return Dot::Red;
-    case 3:
-        return row <= 4 ? Dot::Red : row <= 10 ? Dot::Yellow : Dot::Green;
-    default:
-        return Dot::Yellow;
-    }
+    bool red = false, green = false;
+    engine::ColourPlanes(colour, row, red, green);
+    return red && green ? Dot::Yellow : red ? Dot::Red : Dot::Green;
 }

@@ -5,7 +5,17 @@
 // The bar's dots: a red and a green plane of 16 rows, a bit a dot; yellow is both lit.
 namespace engine {
 
-class FrameBuffer {
+// Where dots go: a frame buffer, or a picture wider than any bar.
+class IDots {
+public:
+    // A dot at column `x` of row `y` (0-15); dots outside are left out by the target.
+    virtual void Set(int x, int y, bool red, bool green) = 0;
+
+protected:
+    ~IDots() = default;
+};
+
+class FrameBuffer final : public IDots {
 public:
     static constexpr int kRows = 16;
     static constexpr int kMaxWidth = 1024;
@@ -17,7 +27,7 @@ public:
     int Width() const { return width_; }
     void Clear();
     // Outside the bar a dot is dark and setting it does nothing.
-    void Set(int x, int y, bool red, bool green);
+    void Set(int x, int y, bool red, bool green) override;
     bool Red(int x, int y) const { return Get(red_, x, y); }
     bool Green(int x, int y) const { return Get(green_, x, y); }
 

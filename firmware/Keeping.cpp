@@ -9,40 +9,55 @@ namespace {
 constexpr std::uint16_t kParametersKey = 240;
 constexpr std::size_t kSize = 6;
 
-void Encode(const engine::ScreenParameters& p, std::uint8_t* out) {
-    const std::uint16_t words[3] = {p.value, p.count, p.width};
-    for (int i = 0; i < 3; ++i) {
-        out[2 * i] = static_cast<std::uint8_t>(words[i]);
-        out[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+bool Keep(engine::ProgramStore& store, std::uint16_t key, const std::uint8_t* data,
+          std::size_t size) {
+    // A batch the flash refuses leaves the kept state as it was.
+    if (!store.Put(key, data, size)) {
+        store.Discard();
+        return false;
     }
+    return store.Commit();
 }
 
 } // namespace
 
-void Restore(engine::ProgramStore& store, engine::ScreenCore& screen) {
-    store.Load();
+StoreState::StoreState(engine::ProgramStore& store) : store_(store) {
+    store_.Load();
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
-    if (!store.Get(kParametersKey, data, size) || size != kSize)
+    if (!store_.Get(kParametersKey, data, size) || size != kSize)
         return;
-    engine::ScreenParameters p = screen.Parameters();
-    p.value = static_cast<std::uint16_t>(data[0] | data[1] << 8);
-    p.count = static_cast<std::uint16_t>(data[2] | data[3] << 8);
-    p.width = static_cast<std::uint16_t>(data[4] | data[5] << 8);
-    screen.Restore(p);
+    params_.value = static_cast<std::uint16_t>(data[0] | data[1] << 8);
+    params_.count = static_cast<std::uint16_t>(data[2] | data[3] << 8);
+    params_.width = static_cast<std::uint16_t>(data[4] | data[5] << 8);
 }
 
-void Keep(engine::ProgramStore& store, const engine::ScreenCore& screen) {
+bool StoreState::Get(std::uint16_t number, engine::Program& out) const {
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    return store_.Get(number, data, size) && engine::DecodeImage(data, size, out) && !out.IsEmpty();
+}
+
+bool StoreState::Put(std::uint16_t number, const engine::Program&, const std::uint8_t* image,
+                     std::size_t size) {
+    return Keep(store_, number, image, size);
+}
+
+void StoreState::SetParams(const engine::Parameters& params) {
+    params_ = params;
+    const std::uint16_t words[3] = {params.value, params.count, params.width};
     std::uint8_t now[kSize];
-    Encode(screen.Parameters(), now);
+    for (int i = 0; i < 3; ++i) {
+        now[2 * i] = static_cast<std::uint8_t>(words[i]);
+        now[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+    }
     const std::uint8_t* kept = nullptr;
     std::size_t size = 0;
-    if (store.Get(kParametersKey, kept, size) && size == kSize &&
+    if (store_.Get(kParametersKey, kept, size) && size == kSize &&
         std::memcmp(kept, now, kSize) == 0)
         return;
-    // A batch the flash refuses leaves the kept state as it was; the screen plays on.
-    if (store.Put(kParametersKey, now, kSize))
-        store.Commit();
+    // The screen plays on with the new parameters even when the flash refuses them.
+    Keep(store_, kParametersKey, now, kSize);
 }
 
 } // namespace keeping

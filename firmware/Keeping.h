@@ -1,14 +1,28 @@
 #pragma once
 
 #include "engine/ProgramStore.h"
-#include "engine/ScreenCore.h"
+#include "engine/Screen.h"
 
-// What the screen keeps through a power loss, in the program store: its parameters (value,
-// count, width) as one record, written whenever a frame taken changes them.
+// What the screen keeps through a power loss, in the program store: each program's compact
+// image under its number, the parameters (value, count, width) as one record. A program is
+// read back from the store each time it plays, so that the programs take no RAM.
 namespace keeping {
 
-void Restore(engine::ProgramStore& store, engine::ScreenCore& screen);
-// Writes the parameters when they differ from those last kept.
-void Keep(engine::ProgramStore& store, const engine::ScreenCore& screen);
+class StoreState final : public engine::IScreenState {
+public:
+    // Loads the store and the parameters kept in it.
+    explicit StoreState(engine::ProgramStore& store);
+
+    bool Get(std::uint16_t number, engine::Program& out) const override;
+    bool Put(std::uint16_t number, const engine::Program& program, const std::uint8_t* image,
+             std::size_t size) override;
+    engine::Parameters Params() const override { return params_; }
+    // Written to the store when they differ from those kept.
+    void SetParams(const engine::Parameters& params) override;
+
+private:
+    engine::ProgramStore& store_;
+    engine::Parameters params_;
+};
 
 } // namespace keeping

@@ -17,6 +17,7 @@ inline constexpr std::uint32_t RCC_CR = kRcc + 0x00;
 inline constexpr std::uint32_t RCC_PLLCFGR = kRcc + 0x04;
 inline constexpr std::uint32_t RCC_CFGR = kRcc + 0x08;
 inline constexpr std::uint32_t RCC_AHB1ENR = kRcc + 0x30;
+inline constexpr std::uint32_t RCC_APB1ENR = kRcc + 0x40;
 inline constexpr std::uint32_t RCC_APB2ENR = kRcc + 0x44;
 
 // Flash interface: wait states and caches; erasing and programming.
@@ -40,6 +41,9 @@ inline constexpr std::uint32_t GpioSpeed(std::uint32_t port) {
 inline constexpr std::uint32_t GpioBsrr(std::uint32_t port) {
     return port + 0x18;
 }
+inline constexpr std::uint32_t GpioAfrl(std::uint32_t port) {
+    return port + 0x20;
+}
 inline constexpr std::uint32_t GpioAfrh(std::uint32_t port) {
     return port + 0x24;
 }
@@ -54,8 +58,17 @@ inline constexpr std::uint32_t kUsartRxne = 1u << 5;
 inline constexpr std::uint32_t kUsartTxe = 1u << 7;
 inline constexpr std::uint32_t kUsartOre = 1u << 3;
 inline constexpr unsigned kUsart1Irq = 37;
+// USART2 on APB1: the test hook's line.
+inline constexpr std::uint32_t kUsart2 = 0x40004400;
+inline constexpr std::uint32_t USART2_SR = kUsart2 + 0x00;
+inline constexpr std::uint32_t USART2_DR = kUsart2 + 0x04;
+inline constexpr std::uint32_t USART2_BRR = kUsart2 + 0x08;
+inline constexpr std::uint32_t USART2_CR1 = kUsart2 + 0x0C;
 
 // SysTick and the NVIC.
+// PM0214 4.6.1: the coprocessor access control register; CP10 and CP11 are the FPU.
+inline constexpr std::uint32_t SCB_CPACR = 0xE000ED88;
+inline constexpr std::uint32_t kFpuFullAccess = 0xFu << 20;
 inline constexpr std::uint32_t SYST_CSR = 0xE000E010;
 inline constexpr std::uint32_t SYST_RVR = 0xE000E014;
 inline constexpr std::uint32_t SYST_CVR = 0xE000E018;

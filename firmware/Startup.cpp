@@ -1,5 +1,7 @@
 // The vector table and the reset: copy the initialised data, clear the rest, run the static
 // constructors, then main. Every interrupt the firmware does not use stops in a loop.
+#include "firmware/Registers.h"
+
 #include <cstdint>
 
 extern "C" {
@@ -62,6 +64,10 @@ constexpr RawTable MakeRaw() {
 __attribute__((section(".isr_vector"), used)) const RawTable g_vectors = MakeRaw();
 
 void Reset_Handler() {
+    // The code is built for the FPU (hard float): it is enabled before any of it runs, or
+    // the first floating-point or wide register move faults.
+    reg::At(reg::SCB_CPACR) = reg::At(reg::SCB_CPACR) | reg::kFpuFullAccess;
+    asm volatile("dsb; isb");
     std::uint32_t* from = &_data_load;
     for (std::uint32_t* to = &_data_start; to < &_data_end;)
         *to++ = *from++;

@@ -1,14 +1,28 @@
-// The bar screen's firmware: the line's bytes go to the engine and its answers back out.
+// The bar screen's firmware: the line's bytes go to the engine and its answers back out; the
+// play-out is drawn into the panel's frame buffer as it moves on.
+#include "engine/Draw.h"
+#include "engine/LineScreen.h"
 #include "engine/ProgramStore.h"
-#include "engine/ScreenCore.h"
 #include "firmware/Board.h"
 #include "firmware/Keeping.h"
+#include "firmware/Panel.h"
+#include "firmware/Probe.h"
 #include "firmware/StoreFlash.h"
 
 namespace {
 
-engine::ScreenCore g_screen(0);
-engine::ProgramStore* g_store = nullptr;
+// The bar is drawn again this often: a dot column of the fastest movement each time.
+constexpr std::uint32_t kDrawMs = 10;
+
+// The board has no clock of its own yet: the date and time show from the epoch.
+engine::Clock ClockAt(std::uint32_t ms) {
+    const std::uint32_t s = ms / 1000;
+    engine::Clock clock;
+    clock.hour = static_cast<int>(s / 3600 % 24);
+    clock.minute = static_cast<int>(s / 60 % 60);
+    clock.second = static_cast<int>(s % 60);
+    return clock;
+}
 
 } // namespace
 
@@ -17,18 +31,29 @@ int main() {
     board::StartPanel();
     board::StartLine();
     board::StartTick();
+    probe::Start();
     static engine::ProgramStore store(storeflash::Open());
-    g_store = &store;
-    keeping::Restore(store, g_screen);
-    std::uint8_t reply[engine::ScreenCore::kMaxReply];
+    static keeping::StoreState state(store);
+    static engine::LineScreen screen(0, state);
+    static engine::FrameBuffer back;
+    static const engine::TableGlyphs glyphs(engine::kGlyphs);
+    std::uint8_t reply[engine::LineScreen::kMaxReply];
+    std::uint32_t drawn = board::Millis() - kDrawMs;
     for (;;) {
         std::uint8_t byte = 0;
         while (board::ReadLine(byte))
-            g_screen.Push(byte, board::Millis());
-        while (const std::size_t size = g_screen.NextReply(board::Millis(), reply)) {
+            screen.Push(byte, board::Millis());
+        while (const std::size_t size = screen.NextReply(board::Millis(), reply))
             board::WriteLine(reply, size);
-            keeping::Keep(*g_store, g_screen);
+        const std::uint32_t now = board::Millis();
+        if (now - drawn >= kDrawMs) {
+            drawn = now;
+            const engine::View view = screen.Look(now);
+            back.SetWidth(state.Params().width);
+            engine::DrawView(glyphs, view, back.Width(), ClockAt(now), back);
+            panel::Frame() = back;
         }
+        probe::Serve(back);
         board::Wait();
     }
 }

@@ -3,7 +3,10 @@
 // protocol says.
 #include "comm/protocol/Frame.h"
 #include "comm/protocol/SerialControl.h"
+#include "data/ProgramRecord.h"
 #include "res/Strings.h"
+#include "sim/screen/BarRenderer.h"
+#include "support/ListFixture.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -15,7 +18,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -61,6 +66,20 @@ public:
         return answers;
     }
 
+    // Up to `size` bytes, as long as each comes within `ms` of the one before.
+    frame::Bytes Read(std::size_t size, int ms = 1000) {
+        frame::Bytes got;
+        pollfd p{m_fd, POLLIN, 0};
+        while (got.size() < size && ::poll(&p, 1, ms) > 0) {
+            std::uint8_t buffer[512];
+            const ssize_t n = ::read(m_fd, buffer, std::min(sizeof buffer, size - got.size()));
+            if (n <= 0)
+                break;
+            got.insert(got.end(), buffer, buffer + n);
+        }
+        return got;
+    }
+
 private:
     int m_fd;
 };
@@ -78,15 +97,21 @@ class QemuScreen {
 public:
     QemuScreen() {
         m_qemu.setProcessChannelMode(QProcess::MergedChannels);
-        m_qemu.start(BARSCREEN_QEMU, {"-M", "netduinoplus2", "-nographic", "-monitor", "none",
-                                      "-serial", "pty", "-kernel", BARSCREEN_FIRMWARE});
+        m_qemu.start(BARSCREEN_QEMU,
+                     {"-M", "netduinoplus2", "-nographic", "-monitor", "none", "-serial", "pty",
+                      "-serial", "pty", "-kernel", BARSCREEN_FIRMWARE});
+        // USART1 (the line) first, then USART2 (the test hook).
         const QRegularExpression redirected("char device redirected to (/dev/pts/\\d+)");
         QByteArray said;
         while (m_qemu.waitForReadyRead(10000)) {
             said += m_qemu.readAll();
-            const auto match = redirected.match(QString::fromUtf8(said));
-            if (match.hasMatch()) {
-                device = match.captured(1).toStdString();
+            auto matches = redirected.globalMatch(QString::fromUtf8(said));
+            std::vector<std::string> found;
+            while (matches.hasNext())
+                found.push_back(matches.next().captured(1).toStdString());
+            if (found.size() == 2) {
+                device = found[0];
+                hook = std::make_unique<RawLine>(found[1]);
                 break;
             }
         }
@@ -99,6 +124,8 @@ public:
     }
 
     std::string device;
+    // The test hook's line: the frame buffer on request.
+    std::unique_ptr<RawLine> hook;
     // Held open from the start: QEMU polls a pseudo-terminal nobody holds only once a second.
     std::unique_ptr<RawLine> line;
 
@@ -124,7 +151,110 @@ frame::Bytes Said(const frame::Frame& answer) {
     return said;
 }
 
+// The firmware's frame buffer through the test hook, as the simulator's dots: a dot lit in
+// both planes is yellow. An empty picture when the hook did not answer in full.
+DotImage FrameOf(RawLine& hook) {
+    const std::uint8_t ask = 'F';
+    hook.Write(frame::Bytes{ask});
+    const frame::Bytes head = hook.Read(3);
+    if (head.size() != 3 || head[0] != 'F')
+        return DotImage();
+    const int width = head[1] | head[2] << 8;
+    const std::size_t row = static_cast<std::size_t>(width + 7) / 8;
+    const frame::Bytes planes = hook.Read(2 * DotImage::kRows * row);
+    if (planes.size() != 2 * DotImage::kRows * row)
+        return DotImage();
+    DotImage image(width);
+    for (int y = 0; y < DotImage::kRows; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at =
+                static_cast<std::size_t>(y) * row + static_cast<std::size_t>(x / 8);
+            const std::uint8_t bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
+            const bool red = planes[at] & bit;
+            const bool green = planes[DotImage::kRows * row + at] & bit;
+            image.Set(x, y,
+                      red && green ? Dot::Yellow
+                      : red        ? Dot::Red
+                      : green      ? Dot::Green
+                                   : Dot::Off);
+        }
+    return image;
+}
+
+ProgramRecord Still(const char* gbkText, std::uint8_t colour) {
+    ProgramRecord r;
+    r.Clear();
+    r.SetEntryMode(3); // 直接显示
+    r.SetDelay(250);   // still: the first page stays while the screen looks
+    char buffer[ProgramRecord::kCells] = {};
+    std::strncpy(buffer, gbkText, sizeof buffer - 1);
+    r.SetText(buffer);
+    r.FillColour(colour);
+    return r;
+}
+
+// Rows of the picture as text ('.' dark, R, G, Y), for a readable difference.
+std::vector<std::string> Rows(const DotImage& image) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < DotImage::kRows && image.width > 0; ++y) {
+        std::string text;
+        for (int x = 0; x < image.width; ++x)
+            text += ".RGY"[static_cast<int>(image.At(x, y))];
+        rows.push_back(text);
+    }
+    return rows;
+}
+
 } // namespace
+
+TEST(Firmware, ItsFrameBufferIsTheSimulatorsPictureOfWhatItTook) {
+    DotFont font;
+    std::string error;
+    ASSERT_TRUE(font.Load(DotFont::kDefaultPath, error)) << error;
+    QemuScreen screen;
+    ASSERT_FALSE(screen.device.empty());
+    ASSERT_TRUE(screen.hook && screen.hook->IsOpen());
+    SerialSettings settings;
+    settings.devices[0] = screen.device;
+    SerialControl control(settings,
+                          [](const std::string&) { return std::optional<std::string>(); });
+    ASSERT_TRUE(control.OpenPort(1)) << control.LastError();
+
+    // "条屏 ABC" in GBK: double-byte glyphs from the table beside single bytes.
+    const ProgramRecord listed = Still("\xCC\xF5\xC6\xC1 ABC", 3); // 混色 by rows
+    const ProgramRecord live = Still("LIVE 0123456789 and a page more than the bar holds", 2);
+    const ProgramRecord inserted = Still("\xB2\xE5\xB2\xA5", 0); // yellow
+    struct Case {
+        const char* what;
+        std::function<bool()> send;
+        const ProgramRecord& shown;
+        int width;
+    };
+    const std::vector<Case> cases = {
+        {"a list of one, after reset",
+         [&] {
+             return control.SendProgram(0, 0, listed) && control.SetProgramCount(0, 1) &&
+                    control.ResetScreen(0);
+         },
+         listed, 160},
+        {"live", [&] { return control.LivePlay(0, live); }, live, 160},
+        {"a narrower bar", [&] { return control.SetScreenWidth(0, 64); }, listed, 64},
+        {"insert", [&] { return control.InsertPlay(0, inserted); }, inserted, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.send()) << control.LastError();
+        // The firmware draws every 10 ms: the picture is looked at until it comes, for a while.
+        const std::vector<std::string> expected = Rows(RenderFirstPage(font, c.shown, c.width));
+        std::vector<std::string> seen;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        do
+            seen = Rows(FrameOf(*screen.hook));
+        while (seen != expected && std::chrono::steady_clock::now() < until);
+        EXPECT_EQ(seen, expected);
+    }
+    control.ClosePort();
+}
 
 TEST(Firmware, TheControlsParameterCallsAreTakenOrRefused) {
     QemuScreen screen;
@@ -206,6 +336,45 @@ TEST(Firmware, DamagedCutShortRepeatedAndForeignFramesAreAnsweredAsTheProtocolSa
             heard.push_back(Said(answer));
         EXPECT_EQ(heard, c.answers);
     }
+}
+
+// barscreen-cli on the firmware's line; its exit status.
+int RunCli(const QemuScreen& screen, const QStringList& arguments, int ms = 120000) {
+    QProcess cli;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BARSCREEN_COM1", QString::fromStdString(screen.device));
+    cli.setProcessEnvironment(env);
+    cli.start(BARSCREEN_CLI, arguments);
+    EXPECT_TRUE(cli.waitForFinished(ms)) << arguments.join(' ').toStdString();
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    return cli.exitCode();
+}
+
+TEST(Firmware, BarscreenCliSendsTheSampleAndAFullListToIt) {
+    DotFont font;
+    std::string error;
+    ASSERT_TRUE(font.Load(DotFont::kDefaultPath, error)) << error;
+    QemuScreen screen;
+    ASSERT_FALSE(screen.device.empty());
+    ASSERT_EQ(RunCli(screen, {"send", BARSCREEN_SAMPLE}), 0);
+
+    // 222 programs, the most a list holds, each still on its first page.
+    List full;
+    for (int i = 0; i < 222; ++i) {
+        const std::string text = "P" + std::to_string(i);
+        full.programs.push_back(Still(text.c_str(), static_cast<std::uint8_t>(i % 4)));
+    }
+    QTemporaryDir dir;
+    ASSERT_EQ(RunCli(screen, {"send", Write(dir, "full.qsd", full)}, 300000), 0);
+    // The send ends with a reset: the loop starts over at the first program.
+    const std::vector<std::string> expected =
+        Rows(RenderFirstPage(font, full.programs[0], full.width));
+    std::vector<std::string> seen;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    do
+        seen = Rows(FrameOf(*screen.hook));
+    while (seen != expected && std::chrono::steady_clock::now() < until);
+    EXPECT_EQ(seen, expected);
 }
 
 TEST(Firmware, BarscreenCliResetsIt) {

@@ -2,6 +2,7 @@
 // erased words only) and can lose power after any number of operations: what is read back after
 // a cut is the state before the batch or after it, never a mix.
 #include "engine/ProgramStore.h"
+#include "firmware/Keeping.h"
 
 #include <gtest/gtest.h>
 
@@ -203,4 +204,59 @@ TEST(ProgramStore, RefusesWhatDoesNotFitAndKeepsTheState) {
     ProgramStore reborn(flash);
     reborn.Load();
     EXPECT_EQ(Read(reborn), small);
+}
+
+namespace {
+
+// A compact image of `length` cells of `ch` in colour 1, one colour byte a cell.
+std::vector<std::uint8_t> Image(std::uint8_t ch, std::size_t length) {
+    std::vector<std::uint8_t> image{3,
+                                    0,
+                                    10,
+                                    0,
+                                    static_cast<std::uint8_t>(length),
+                                    static_cast<std::uint8_t>(length >> 8),
+                                    kColoursPlain};
+    image.insert(image.end(), length, ch);
+    image.insert(image.end(), length, 1);
+    return image;
+}
+
+} // namespace
+
+// The firmware's state over the store: programs and parameters come back after a restart,
+// and a program the flash has no room for is refused with the ones before it kept.
+TEST(ProgramStore, TheFirmwaresProgramsAndParametersComeBackAfterARestart) {
+    FlashModel flash(16 * 1024); // as under QEMU
+    std::vector<std::uint16_t> kept;
+    {
+        ProgramStore store(flash);
+        keeping::StoreState state(store);
+        state.SetParams({7, 3, 96});
+        Program program;
+        for (std::uint16_t n = 0; n < kListSize; ++n) {
+            const std::vector<std::uint8_t> image =
+                Image(static_cast<std::uint8_t>('A' + n % 26), Program::kCells);
+            ASSERT_TRUE(DecodeImage(image.data(), image.size(), program));
+            if (!state.Put(n, program, image.data(), image.size()))
+                break;
+            kept.push_back(n);
+        }
+    }
+    ASSERT_FALSE(kept.empty());
+    ASSERT_LT(kept.size(), kListSize) << "the flash model is to run out of room";
+
+    ProgramStore store(flash);
+    const keeping::StoreState state(store);
+    EXPECT_EQ(state.Params().value, 7);
+    EXPECT_EQ(state.Params().count, 3);
+    EXPECT_EQ(state.Params().width, 96);
+    Program program;
+    for (std::uint16_t n : kept) {
+        ASSERT_TRUE(state.Get(n, program)) << n;
+        EXPECT_EQ(program.TextLength(), Program::kCells);
+        EXPECT_EQ(program.cells[0].ch, 'A' + n % 26);
+        EXPECT_EQ(program.cells[0].colour, 1);
+    }
+    EXPECT_FALSE(state.Get(static_cast<std::uint16_t>(kept.size()), program));
 }

@@ -1,5 +1,7 @@
 #include "comm/control/ScreenClock.h"
 
+#include "engine/Clock.h"
+
 std::optional<ScreenClock> ClockOf(const QDateTime& local) {
     const QDate date = local.date();
     const QTime time = local.time();
@@ -14,11 +16,8 @@ std::optional<ScreenClock> ClockOf(const QDateTime& local) {
 }
 
 bool IsPossible(const ScreenClock& c) {
-    if (c.year < ScreenClock::kFirstYear || c.year > ScreenClock::kLastYear)
-        return false;
-    if (!QDate::isValid(c.year, c.month, c.day) || !QTime::isValid(c.hour, c.minute, c.second))
-        return false;
-    return QDate(c.year, c.month, c.day).dayOfWeek() == c.dayOfWeek;
+    return engine::IsPossible(
+        engine::ClockSetting{c.year, c.month, c.day, c.hour, c.minute, c.second, c.dayOfWeek});
 }
 
 QString ClockText(const ScreenClock& c) {

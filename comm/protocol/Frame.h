@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/control/ScreenControl.h"
+#include "engine/Screen.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,7 @@ inline constexpr std::size_t kOverhead = kHeaderSize + 2;
 inline constexpr std::uint8_t kReplyBit = 0x80;
 inline constexpr std::uint8_t kMaxScreen = 63;
 // The widths a screen takes, in dot columns: 1 to this.
-inline constexpr std::uint16_t kMaxWidth = 1024;
+inline constexpr std::uint16_t kMaxWidth = engine::kMaxWidth;
 
 // Command codes: the control's dispatch identifiers, and the two replies.
 enum Command : std::uint8_t {

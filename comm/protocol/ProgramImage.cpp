@@ -2,9 +2,16 @@
 
 #include "data/ProgramRecord.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace program_image {
 
 static_assert(kMaxSize == kFixedSize + 2 * ProgramRecord::kCells);
+static_assert(sizeof(engine::Program) == sizeof(ProgramRecord) &&
+                  offsetof(engine::Program, cells) == offsetof(ProgramRecord, m_cells) &&
+                  engine::Program::kCells == ProgramRecord::kCells,
+              "the engine's program and the record are one layout");
 
 namespace {
 
@@ -32,41 +39,6 @@ frame::Bytes Packed(const ProgramRecord& record, std::uint16_t length) {
         packed.push_back(byte);
     }
     return packed;
-}
-
-// The colours of `length` cells from the colour bytes of an image in form `form`; false when
-// those bytes are not exactly what the form needs.
-bool ReadColours(std::uint8_t form, const std::uint8_t* colours, std::size_t size,
-                 std::size_t length, ProgramRecord& record) {
-    switch (form) {
-    case kPacked:
-        if (size != (length + 3) / 4)
-            return false;
-        for (std::size_t i = 0; i < length; ++i)
-            record.m_cells[i].colour =
-                static_cast<std::uint8_t>((colours[i / 4] >> (2 * (i % 4))) & 3);
-        return true;
-    case kPlain:
-        if (size != length)
-            return false;
-        for (std::size_t i = 0; i < length; ++i)
-            record.m_cells[i].colour = colours[i];
-        return true;
-    case kRuns: {
-        std::size_t cell = 0;
-        for (std::size_t k = 0; k < size; ++k) {
-            const std::size_t n = (colours[k] >> 2) + 1;
-            if (cell + n > length)
-                return false; // a run past the end of the text
-            for (std::size_t i = 0; i < n; ++i)
-                record.m_cells[cell + i].colour = colours[k] & 3;
-            cell += n;
-        }
-        return cell == length;
-    }
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -103,26 +75,21 @@ frame::Bytes Encode(const ProgramRecord& record) {
 }
 
 std::optional<ProgramRecord> Decode(const frame::Bytes& image) {
-    if (image.size() < kFixedSize)
+    engine::Program program;
+    if (!engine::DecodeImage(image.data(), image.size(), program))
         return std::nullopt;
-    const std::size_t length = image[4] | (image[5] << 8);
-    if (length > ProgramRecord::kCells || image.size() < kFixedSize + length)
-        return std::nullopt;
+    return ToRecord(program);
+}
 
+engine::Program ToProgram(const ProgramRecord& record) {
+    engine::Program program;
+    std::memcpy(&program, &record, sizeof program);
+    return program;
+}
+
+ProgramRecord ToRecord(const engine::Program& program) {
     ProgramRecord record;
-    record.Clear();
-    record.SetEntryMode(image[0]);
-    record.SetSpeed(image[1]);
-    record.SetDelay(image[2]);
-    record.SetDateTimeFlag(image[3]);
-    const std::uint8_t* text = image.data() + kFixedSize;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (text[i] == 0)
-            return std::nullopt; // the text ends at its first zero byte
-        record.m_cells[i].ch = text[i];
-    }
-    if (!ReadColours(image[6], text + length, image.size() - kFixedSize - length, length, record))
-        return std::nullopt;
+    std::memcpy(&record, &program, sizeof record);
     return record;
 }
 

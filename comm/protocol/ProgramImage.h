@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/protocol/Frame.h"
+#include "engine/Program.h"
 
 #include <optional>
 
@@ -13,15 +14,13 @@ struct ProgramRecord;
 //   of cells of one colour, a byte a run (form 2)
 namespace program_image {
 
-inline constexpr std::size_t kFixedSize = 7;
+inline constexpr std::size_t kFixedSize = engine::kImageFixedSize;
 // The largest image: 510 bytes of text, a colour byte each.
-inline constexpr std::size_t kMaxSize = kFixedSize + 2 * 510;
-inline constexpr std::uint8_t kPacked = 0;
-inline constexpr std::uint8_t kPlain = 1;
-inline constexpr std::uint8_t kRuns = 2;
-// A run byte holds the colour (0-3) in its low two bits and the run's length less one in the
-// six above: a run covers 1 to 64 cells.
-inline constexpr std::size_t kLongestRun = 64;
+inline constexpr std::size_t kMaxSize = engine::kMaxImageSize;
+inline constexpr std::uint8_t kPacked = engine::kColoursPacked;
+inline constexpr std::uint8_t kPlain = engine::kColoursPlain;
+inline constexpr std::uint8_t kRuns = engine::kColoursRuns;
+inline constexpr std::size_t kLongestRun = engine::kLongestRun;
 
 // Colours 0-3 travel packed or in runs, whichever is smaller (runs when both are the same
 // size, so that a text of one colour always goes in runs); any colour above 3 makes the
@@ -31,6 +30,10 @@ frame::Bytes Encode(const ProgramRecord& record);
 // The record the image describes: attributes, the text and its colours; every cell after
 // the text is zero. Nothing when the image is malformed.
 std::optional<ProgramRecord> Decode(const frame::Bytes& image);
+
+// The same program in the screen's engine and in the editor's record: one layout.
+engine::Program ToProgram(const ProgramRecord& record);
+ProgramRecord ToRecord(const engine::Program& program);
 
 // The record as the screen keeps it after receiving `record`: cells after the text zeroed.
 ProgramRecord AsReceived(const ProgramRecord& record);

@@ -2,12 +2,28 @@
 
 #include "comm/protocol/ProgramImage.h"
 #include "data/ProgramRecord.h"
+#include "engine/Screen.h"
 
 #include <algorithm>
 
 namespace requests {
 
 static_assert(program_image::kMaxSize <= kMaxParts * kPartSize, "every program fits its parts");
+// The screen's engine reads the same frames.
+constexpr bool Same(std::uint8_t a, std::uint8_t b) {
+    return a == b;
+}
+static_assert(Same(frame::kSendScreenNumber, engine::kSendScreenNumber) &&
+              Same(frame::kResetScreen, engine::kResetScreen) &&
+              Same(frame::kSendScreenValue, engine::kSendScreenValue) &&
+              Same(frame::kSetProgramCount, engine::kSetProgramCount) &&
+              Same(frame::kSetScreenWidth, engine::kSetScreenWidth) &&
+              Same(frame::kLivePlay, engine::kLivePlay) &&
+              Same(frame::kInsertPlay, engine::kInsertPlay) &&
+              Same(frame::kSendProgram, engine::kSendProgram) &&
+              Same(frame::kNakDamaged, engine::kNakDamaged) &&
+              Same(frame::kNakUnknownCommand, engine::kNakUnknownCommand) &&
+              Same(frame::kNakBadArguments, engine::kNakBadArguments));
 
 frame::Frame Parameter(std::uint8_t command, std::uint8_t screen) {
     return frame::Frame{screen, false, 0, command, {}};
@@ -63,25 +79,19 @@ std::optional<ScreenClock> ReadClock(const frame::Frame& f) {
 }
 
 bool CarriesProgram(std::uint8_t command) {
-    return command == frame::kSendProgram || command == frame::kLivePlay ||
-           command == frame::kInsertPlay;
+    return engine::CarriesProgram(command);
 }
 
 std::optional<ProgramPart> ReadProgramPart(const frame::Frame& f) {
-    if (!CarriesProgram(f.command))
-        return std::nullopt;
-    const std::size_t head = f.command == frame::kSendProgram ? 3 : 1;
-    if (f.payload.size() < head)
+    engine::ProgramPart read;
+    if (!engine::ReadProgramPart(f.command, f.payload.data(), f.payload.size(), read))
         return std::nullopt;
     ProgramPart part;
-    if (f.command == frame::kSendProgram)
-        part.number = static_cast<std::uint16_t>(f.payload[0] | (f.payload[1] << 8));
-    const std::uint8_t partByte = f.payload[head - 1];
-    part.index = partByte & 0x0F;
-    part.last = partByte >> 4;
-    if (part.index > part.last || part.last >= kMaxParts || f.payload.size() - head > kPartSize)
-        return std::nullopt;
-    part.bytes.assign(f.payload.begin() + static_cast<std::ptrdiff_t>(head), f.payload.end());
+    if (read.hasNumber)
+        part.number = read.number;
+    part.index = read.index;
+    part.last = read.last;
+    part.bytes.assign(read.bytes, read.bytes + read.size);
     return part;
 }
 

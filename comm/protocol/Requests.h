@@ -2,6 +2,7 @@
 
 #include "comm/control/ScreenClock.h"
 #include "comm/protocol/Frame.h"
+#include "engine/Screen.h"
 
 #include <optional>
 
@@ -13,8 +14,8 @@ namespace requests {
 
 // A compact program travels in parts of at most this many bytes, so that one damaged byte
 // costs one short frame, not the whole program; the largest program takes all nine parts.
-inline constexpr std::size_t kPartSize = 128;
-inline constexpr std::size_t kMaxParts = 9;
+inline constexpr std::size_t kPartSize = engine::kPartSize;
+inline constexpr std::size_t kMaxParts = engine::kMaxParts;
 
 // A frame with no argument (SendScreenNumber, ResetScreen) or one 16-bit argument.
 frame::Frame Parameter(std::uint8_t command, std::uint8_t screen);

@@ -3,12 +3,6 @@
 #include "comm/protocol/ProgramImage.h"
 #include "comm/protocol/Requests.h"
 
-namespace {
-
-constexpr ScreenEngine::Millis kRepeatWindow = 10000;
-
-} // namespace
-
 const char* CommandName(std::uint8_t command) {
     switch (command) {
     case frame::kSendScreenNumber:
@@ -138,18 +132,19 @@ void ScreenEngine::HandleFrame(const frame::Frame& f, Millis now, std::vector<Re
         static_cast<std::uint16_t>((wire[wire.size() - 2] << 8) | wire.back());
     const bool dropReply = m_faults.dropReplies > 0 && m_unit(m_frameRng) < m_faults.dropReplies;
     const char* replyText;
-    if (m_last.valid && m_last.sequence == f.sequence && m_last.crc == crc &&
-        now - m_last.time < kRepeatWindow) {
+    if (m_screen.Repeats(f.sequence, crc, now)) {
         replyText = dropReply ? "dropped" : "ack";
         if (!dropReply)
-            Send(m_last.reply, now, replies);
+            Send(m_lastReply, now, replies);
         log("repeat", replyText);
     } else {
         Outcome outcome = Apply(f, now);
         const bool taken = outcome.reply->command == frame::kAck;
         // A refused frame is not taken: a copy of the frame taken before it is still a repeat.
-        if (taken)
-            m_last = Last{true, f.sequence, crc, now, *outcome.reply};
+        if (taken) {
+            m_screen.Took(f.sequence, crc, now);
+            m_lastReply = *outcome.reply;
+        }
         replyText = dropReply ? "dropped" : taken ? "ack" : "nak";
         if (!dropReply)
             Send(*outcome.reply, now, replies);
@@ -185,118 +180,69 @@ QDateTime ScreenEngine::ClockAt(Millis now) const {
 }
 
 ScreenEngine::Outcome ScreenEngine::Apply(const frame::Frame& f, Millis now) {
-    auto refuse = [&](std::uint8_t reason, QJsonObject args = {}) {
-        return Outcome{requests::Nak(f.screen, f.sequence, f.command, reason), "refused", args};
+    using Change = engine::Outcome::Change;
+    const engine::Outcome out = m_screen.Apply(f.command, f.payload.data(), f.payload.size(), now);
+    QJsonObject args;
+    if (out.hasPart) {
+        args["part"] = QString("%1/%2").arg(out.part.index + 1).arg(out.part.last + 1);
+        if (out.part.hasNumber)
+            args["program"] = out.part.number;
+    }
+    const auto clock = [&out] {
+        const engine::ClockSetting& c = out.clock;
+        return ScreenClock{c.year, c.month, c.day, c.hour, c.minute, c.second, c.dayOfWeek};
     };
-    auto take = [&](QJsonObject args = {}) {
-        ++m_applied[f.command];
-        return Outcome{requests::Ack(f), "applied", args};
-    };
-    // Parts of a program follow one another: any other frame ends an assembly under way.
-    if (!requests::CarriesProgram(f.command))
-        m_assembly.active = false;
-    const std::optional<std::uint16_t> arg = requests::ReadArgument(f);
-    switch (f.command) {
-    case frame::kSendScreenNumber:
-    case frame::kResetScreen:
-        if (!f.payload.empty())
-            return refuse(frame::kNakBadArguments);
-        m_playback.Command(now);
-        if (f.command == frame::kResetScreen) {
-            m_playback.Reset(now);
-            LogState({{"change", "play"}, {"mode", "reset"}}, now);
-        }
-        return take();
-    case frame::kSendScreenValue:
-        if (!arg)
-            return refuse(frame::kNakBadArguments);
-        m_playback.Command(now);
-        m_state.value = *arg;
-        LogState({{"change", "value"}, {"value", *arg}}, now);
-        return take({{"value", *arg}});
-    case frame::kSetProgramCount:
-        if (!arg || *arg > ScreenState::kListSize)
-            return refuse(frame::kNakBadArguments, {{"count", arg ? *arg : -1}});
-        m_playback.Command(now);
-        m_state.count = *arg;
-        LogState({{"change", "count"}, {"count", *arg}}, now);
-        return take({{"count", *arg}});
-    case frame::kSetScreenWidth:
-        if (!arg || *arg == 0 || *arg > ScreenState::kMaxWidth)
-            return refuse(frame::kNakBadArguments, {{"width", arg ? *arg : -1}});
-        m_playback.Command(now);
-        m_state.width = *arg;
-        LogState({{"change", "width"}, {"width", *arg}}, now);
-        return take({{"width", *arg}});
-    case frame::kSetClock: {
-        const std::optional<ScreenClock> clock = requests::ReadClock(f);
-        if (!clock)
-            return refuse(frame::kNakBadArguments);
-        const QString text = ClockText(*clock);
-        if (!IsPossible(*clock))
-            return refuse(frame::kNakBadArguments, {{"clock", text}});
-        m_playback.Command(now);
-        m_clockSet = DateTimeOf(*clock);
-        m_clockSetAt = now;
-        LogState({{"change", "clock"}, {"clock", text}}, now);
-        return take({{"clock", text}});
+    if (!out.Taken()) {
+        if (out.hasClock)
+            args["clock"] = ClockText(clock());
+        if (f.command == frame::kSetProgramCount)
+            args["count"] = out.argument;
+        else if (f.command == frame::kSetScreenWidth)
+            args["width"] = out.argument;
+        return Outcome{requests::Nak(f.screen, f.sequence, f.command, out.reason), "refused", args};
     }
-    case frame::kSendProgram:
-    case frame::kLivePlay:
-    case frame::kInsertPlay:
-        return ApplyProgramPart(f, now);
-    default:
-        return refuse(frame::kNakUnknownCommand);
-    }
-}
-
-ScreenEngine::Outcome ScreenEngine::ApplyProgramPart(const frame::Frame& f, Millis now) {
-    const std::optional<requests::ProgramPart> part = requests::ReadProgramPart(f);
-    auto refuse = [&](QJsonObject args = {}) {
-        m_assembly.active = false;
-        return Outcome{requests::Nak(f.screen, f.sequence, f.command, frame::kNakBadArguments),
-                       "refused", args};
-    };
-    if (!part)
-        return refuse();
-    QJsonObject args{{"part", QString("%1/%2").arg(part->index + 1).arg(part->last + 1)}};
-    if (part->number) {
-        args["program"] = *part->number;
-        if (m_state.Program(*part->number) == nullptr)
-            return refuse(args);
-    }
-    if (part->index == 0)
-        m_assembly = Assembly{true, f.command, part->number, part->last, 0, {}};
-    else if (!m_assembly.active || m_assembly.command != f.command ||
-             m_assembly.number != part->number || m_assembly.last != part->last ||
-             m_assembly.next != part->index)
-        return refuse(args);
-    m_assembly.image.insert(m_assembly.image.end(), part->bytes.begin(), part->bytes.end());
-    ++m_assembly.next;
-    if (part->index < part->last) {
-        ++m_applied[f.command];
-        return Outcome{requests::Ack(f), "part", args};
-    }
-
-    m_assembly.active = false;
-    const std::optional<ProgramRecord> record = program_image::Decode(m_assembly.image);
-    if (!record)
-        return refuse(args);
     ++m_applied[f.command];
-    args["length"] = record->TextLength();
-    if (f.command == frame::kSendProgram) {
-        m_playback.Command(now);
-        *m_state.Program(*part->number) = *record;
-        LogState(
-            {{"change", "program"}, {"program", *part->number}, {"length", record->TextLength()}},
-            now);
-    } else if (f.command == frame::kLivePlay) {
-        m_playback.Live(*record, m_state.width, now);
-        LogState({{"change", "play"}, {"mode", "live"}, {"length", record->TextLength()}}, now);
-    } else {
-        m_playback.Command(now);
-        m_playback.Insert(*record, m_state.width, now);
-        LogState({{"change", "play"}, {"mode", "insert"}, {"length", record->TextLength()}}, now);
+    if (out.kind == engine::Outcome::Kind::Part)
+        return Outcome{requests::Ack(f), "part", args};
+    if (out.hasPart)
+        args["length"] = out.length;
+    switch (out.change) {
+    case Change::None:
+        break;
+    case Change::Reset:
+        LogState({{"change", "play"}, {"mode", "reset"}}, now);
+        break;
+    case Change::Value:
+        args["value"] = out.argument;
+        LogState({{"change", "value"}, {"value", out.argument}}, now);
+        break;
+    case Change::Count:
+        args["count"] = out.argument;
+        LogState({{"change", "count"}, {"count", out.argument}}, now);
+        break;
+    case Change::Width:
+        args["width"] = out.argument;
+        LogState({{"change", "width"}, {"width", out.argument}}, now);
+        break;
+    case Change::Program:
+        LogState({{"change", "program"}, {"program", out.part.number}, {"length", out.length}},
+                 now);
+        break;
+    case Change::Live:
+        LogState({{"change", "play"}, {"mode", "live"}, {"length", out.length}}, now);
+        break;
+    case Change::Insert:
+        LogState({{"change", "play"}, {"mode", "insert"}, {"length", out.length}}, now);
+        break;
+    case Change::Clock: {
+        // The screen's clock runs on from the time set, by the line's own clock.
+        const QString text = ClockText(clock());
+        m_clockSet = DateTimeOf(clock());
+        m_clockSetAt = now;
+        args["clock"] = text;
+        LogState({{"change", "clock"}, {"clock", text}}, now);
+        break;
+    }
     }
     return Outcome{requests::Ack(f), "applied", args};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/protocol/Frame.h"
+#include "engine/Screen.h"
 #include "sim/screen/FaultPlan.h"
 #include "sim/screen/Playback.h"
 #include "sim/screen/ScreenState.h"
@@ -25,6 +26,9 @@ public:
     };
 
     ScreenEngine(std::uint8_t number, std::uint16_t width, const FaultPlan& faults = {});
+    // The engine's screen holds the state by reference.
+    ScreenEngine(const ScreenEngine&) = delete;
+    ScreenEngine& operator=(const ScreenEngine&) = delete;
 
     // Bytes from the line; returns the replies to send, in order.
     std::vector<Reply> Receive(const std::uint8_t* data, std::size_t size, Millis now);
@@ -63,7 +67,6 @@ private:
     void HandleFrame(const frame::Frame& f, Millis now, std::vector<Reply>& replies);
     void HandleDamaged(const frame::Damaged& d, Millis now, std::vector<Reply>& replies);
     Outcome Apply(const frame::Frame& f, Millis now);
-    Outcome ApplyProgramPart(const frame::Frame& f, Millis now);
     void Send(const frame::Frame& reply, Millis now, std::vector<Reply>& replies);
     void LogState(QJsonObject entry, Millis now);
     void LogShow(Millis now);
@@ -74,30 +77,15 @@ private:
 
     ScreenState m_state;
     Playback m_playback;
+    EngineState m_engineState{m_state};
+    engine::Screen m_screen{m_engineState, m_playback.Core()};
     frame::Decoder m_decoder;
     FaultPlan m_faults;
     std::mt19937 m_frameRng;
     std::uniform_real_distribution<double> m_unit{0.0, 1.0};
 
-    // The last frame taken (acknowledged): a frame with its sequence number and CRC within a
-    // short time is a repeat, acknowledged again but not applied again.
-    struct Last {
-        bool valid = false;
-        std::uint8_t sequence = 0;
-        std::uint16_t crc = 0;
-        Millis time = 0;
-        frame::Frame reply;
-    } m_last;
-
-    // A program arriving in parts.
-    struct Assembly {
-        bool active = false;
-        std::uint8_t command = 0;
-        std::optional<std::uint16_t> number;
-        std::uint8_t last = 0; // index of the last part
-        std::uint8_t next = 0;
-        frame::Bytes image;
-    } m_assembly;
+    // The reply to the frame taken last, sent again for a repeat of it.
+    frame::Frame m_lastReply;
 
     struct Rejection {
         std::optional<std::uint8_t> armed; // the command whose next call is to fail

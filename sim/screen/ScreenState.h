@@ -2,6 +2,7 @@
 
 #include "comm/protocol/Frame.h"
 #include "data/ProgramRecord.h"
+#include "engine/Screen.h"
 
 #include <array>
 #include <cstdint>
@@ -9,8 +10,8 @@
 // What a bar screen keeps: the programs of the list, the power-on program and the
 // parameters the editor sends after a list.
 struct ScreenState {
-    static constexpr std::uint16_t kListSize = 222;
-    static constexpr std::uint16_t kPowerOn = 223;
+    static constexpr std::uint16_t kListSize = engine::kListSize;
+    static constexpr std::uint16_t kPowerOn = engine::kPowerOn;
     static constexpr std::uint16_t kMaxWidth = frame::kMaxWidth;
 
     ScreenState() {
@@ -33,4 +34,35 @@ struct ScreenState {
     const ProgramRecord* Program(std::uint16_t n) const {
         return const_cast<ScreenState*>(this)->Program(n);
     }
+};
+
+// The state as the screen's engine reads and changes it.
+class StatePrograms : public engine::IPrograms {
+public:
+    explicit StatePrograms(const ScreenState& state) : m_state(state) {}
+    bool Get(std::uint16_t number, engine::Program& out) const override;
+
+private:
+    const ScreenState& m_state;
+};
+
+class EngineState final : public engine::IScreenState {
+public:
+    explicit EngineState(ScreenState& state) : m_state(state) {}
+    bool Get(std::uint16_t number, engine::Program& out) const override {
+        return StatePrograms(m_state).Get(number, out);
+    }
+    bool Put(std::uint16_t number, const engine::Program& program, const std::uint8_t* image,
+             std::size_t size) override;
+    engine::Parameters Params() const override {
+        return {m_state.value, m_state.count, m_state.width};
+    }
+    void SetParams(const engine::Parameters& params) override {
+        m_state.value = params.value;
+        m_state.count = params.count;
+        m_state.width = params.width;
+    }
+
+private:
+    ScreenState& m_state;
 };

@@ -1,0 +1,55 @@
+#include "firmware/Probe.h"
+
+#include "firmware/Registers.h"
+
+using reg::At;
+
+namespace probe {
+
+namespace {
+
+constexpr std::uint32_t kApb1Hz = 42000000;
+constexpr std::uint32_t kBaud = 115200;
+
+void Write(std::uint8_t byte) {
+    while (!(At(reg::USART2_SR) & reg::kUsartTxe)) {
+    }
+    At(reg::USART2_DR) = byte;
+}
+
+void WritePlane(const engine::FrameBuffer& frame, bool red) {
+    for (int y = 0; y < engine::FrameBuffer::kRows; ++y)
+        for (int x0 = 0; x0 < frame.Width(); x0 += 8) {
+            std::uint8_t byte = 0;
+            for (int k = 0; k < 8; ++k)
+                if (red ? frame.Red(x0 + k, y) : frame.Green(x0 + k, y))
+                    byte |= static_cast<std::uint8_t>(0x80 >> k);
+            Write(byte);
+        }
+}
+
+} // namespace
+
+void Start() {
+    At(reg::RCC_APB1ENR) |= 1u << 17;
+    // PA2 and PA3 in alternate function 7.
+    At(reg::GpioModer(reg::kGpioA)) |= 2u << 4 | 2u << 6;
+    At(reg::GpioAfrl(reg::kGpioA)) |= 7u << 8 | 7u << 12;
+    At(reg::USART2_BRR) = (kApb1Hz + kBaud / 2) / kBaud;
+    At(reg::USART2_CR1) = 1u << 13 | 1u << 3 | 1u << 2; // on, transmitter, receiver
+}
+
+void Serve(const engine::FrameBuffer& frame) {
+    const std::uint32_t status = At(reg::USART2_SR);
+    if (!(status & (reg::kUsartRxne | reg::kUsartOre)))
+        return;
+    if (static_cast<std::uint8_t>(At(reg::USART2_DR)) != 'F')
+        return;
+    Write('F');
+    Write(static_cast<std::uint8_t>(frame.Width()));
+    Write(static_cast<std::uint8_t>(frame.Width() >> 8));
+    WritePlane(frame, true);
+    WritePlane(frame, false);
+}
+
+} // namespace probe
