@@ -77,12 +77,14 @@ kill "$SIM" 2>/dev/null; wait "$SIM" 2>/dev/null || true
 
 # The fleet: a broker, two screens on TCP with an agent each (one configured by a file, as its
 # systemd unit runs it), and the sender publishing to both and reading their status.
-# Ports on 127.0.0.1 from the kernel's table of sockets: one nothing listens on, and waiting
-# until something does.
+# Ports on 127.0.0.1 from the kernel's table of sockets: one no socket holds, below the
+# range the kernel hands out to outgoing connections (a busy machine's connections took the
+# port between the look and the listen), and waiting until something listens.
 free_port() {
     while :; do
-        p=$(shuf -i 20000-60999 -n 1)
-        grep -q ":$(printf '%04X' "$p") 00000000:0000 0A" /proc/net/tcp || { echo "$p"; return; }
+        p=$(shuf -i 20000-32767 -n 1)
+        awk -v port=":$(printf '%04X' "$p")" 'substr($2, length($2) - 4) == port { found = 1 }
+            END { exit !found }' /proc/net/tcp /proc/net/tcp6 || { echo "$p"; return; }
     done
 }
 listening() {
