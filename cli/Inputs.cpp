@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -126,7 +127,12 @@ int ProgramText(const QString& operand, std::string& gbk) {
             return say::Failure(kExitInput, QString::asprintf(str::kSenderTextFar, int(kMaxText)));
         if (data.endsWith('\n'))
             data.chop(data.endsWith("\r\n") ? 2 : 1);
-        text = QString::fromUtf8(data);
+        // Bytes that are no UTF-8 are said as such where they are decoded: a U+FFFD in the
+        // text itself is a character without a GBK form, as any other.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        text = utf8.decode(data);
+        if (utf8.hasError())
+            return say::Failure(kExitInput, QString::fromUtf8(str::kSenderNotUtf8));
     }
     QString error;
     if (!textconv::ProgramTextBytes(text, gbk, error))

@@ -22,6 +22,11 @@ struct ClockSetting {
     std::uint8_t minute = 0;
     std::uint8_t second = 0;
     std::uint8_t dayOfWeek = 6; // 2000-01-01 was a Saturday
+
+    bool operator==(const ClockSetting& o) const {
+        return year == o.year && month == o.month && day == o.day && hour == o.hour &&
+               minute == o.minute && second == o.second && dayOfWeek == o.dayOfWeek;
+    }
 };
 
 // The day of the week of a date of the Gregorian calendar, 1 Monday to 7 Sunday.

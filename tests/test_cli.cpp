@@ -209,6 +209,11 @@ TEST_F(Cli, ExitStatusesAndMessages) {
          "文字里的字符 \"😀\" (U+1F600) 没有 GBK 编码, 不能发送。"},
         {{"live", "A\tB", "--port", port}, 2, "文字里有控制字符 U+0009, 不能发送。"},
         {{"live", "-", "--port", port}, 2, "文字不是有效的 UTF-8。", "\xff"},
+        // A replacement character that was written is a character like any, not a bad byte.
+        {{"live", "-", "--port", port},
+         2,
+         "文字里的字符 \"\xef\xbf\xbd\" (U+FFFD) 没有 GBK 编码, 不能发送。",
+         "\xef\xbf\xbd"},
         {{"insert", tooLong, "--port", port}, 2, "文字有 510 字节 (GBK), 最多 509 字节。"},
         {{"live", "", "--port", port}, 2, "没有文字。"},
         {{"send", list, "--port", dir.filePath("ttyNone")}, 3, "不能打开串口! 找不到串口设备"},

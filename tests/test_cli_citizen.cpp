@@ -395,8 +395,8 @@ TEST(CliCompletion, ZshNamesEveryOption) {
     const QByteArray zsh = Contents(BARSCREEN_COMPLETIONS "/zsh/_barscreen-cli");
     for (const command_table::Option& o : command_table::Options())
         for (const QString& n : o.names) {
-            const QByteArray spec = ((n.size() > 1 ? "--" : "-") + n + "[").toUtf8();
-            EXPECT_TRUE(zsh.contains("'" + spec) || zsh.contains(")" + spec)) << n.toStdString();
+            const QByteArray entry = ((n.size() > 1 ? "--" : "-") + n + "[").toUtf8();
+            EXPECT_TRUE(zsh.contains("'" + entry) || zsh.contains(")" + entry)) << n.toStdString();
         }
 }
 

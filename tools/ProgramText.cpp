@@ -12,9 +12,7 @@ namespace textconv {
 
 bool ProgramTextBytes(const QString& text, std::string& gbk, QString& error) {
     for (const char32_t c : text.toUcs4()) {
-        if (c == 0xFFFD) // what a byte that is no UTF-8 becomes
-            error = Text(str::kSenderNotUtf8);
-        else if (c < 0x20 || c == 0x7F)
+        if (c < 0x20 || c == 0x7F)
             error = QString::asprintf(str::kSenderControlChar, unsigned(c));
         else if (!gbk::CanEncode(c))
             error = QString::asprintf(str::kSenderNoGbk, qUtf8Printable(QString::fromUcs4(&c, 1)),

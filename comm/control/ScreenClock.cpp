@@ -1,7 +1,5 @@
 #include "comm/control/ScreenClock.h"
 
-#include "engine/Clock.h"
-
 std::optional<ScreenClock> ClockOf(const QDateTime& local) {
     const QDate date = local.date();
     const QTime time = local.time();
@@ -13,11 +11,6 @@ std::optional<ScreenClock> ClockOf(const QDateTime& local) {
         static_cast<std::uint8_t>(date.day()),      static_cast<std::uint8_t>(time.hour()),
         static_cast<std::uint8_t>(time.minute()),   static_cast<std::uint8_t>(time.second()),
         static_cast<std::uint8_t>(date.dayOfWeek())};
-}
-
-bool IsPossible(const ScreenClock& c) {
-    return engine::IsPossible(
-        engine::ClockSetting{c.year, c.month, c.day, c.hour, c.minute, c.second, c.dayOfWeek});
 }
 
 QString ClockText(const ScreenClock& c) {

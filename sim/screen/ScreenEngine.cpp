@@ -188,13 +188,9 @@ ScreenEngine::Outcome ScreenEngine::Apply(const frame::Frame& f, Millis now) {
         if (out.part.hasNumber)
             args["program"] = out.part.number;
     }
-    const auto clock = [&out] {
-        const engine::ClockSetting& c = out.clock;
-        return ScreenClock{c.year, c.month, c.day, c.hour, c.minute, c.second, c.dayOfWeek};
-    };
     if (!out.Taken()) {
         if (out.hasClock)
-            args["clock"] = ClockText(clock());
+            args["clock"] = ClockText(out.clock);
         if (f.command == frame::kSetProgramCount)
             args["count"] = out.argument;
         else if (f.command == frame::kSetScreenWidth)
@@ -236,8 +232,8 @@ ScreenEngine::Outcome ScreenEngine::Apply(const frame::Frame& f, Millis now) {
         break;
     case Change::Clock: {
         // The screen's clock runs on from the time set, by the line's own clock.
-        const QString text = ClockText(clock());
-        m_clockSet = DateTimeOf(clock());
+        const QString text = ClockText(out.clock);
+        m_clockSet = DateTimeOf(out.clock);
         m_clockSetAt = now;
         args["clock"] = text;
         LogState({{"change", "clock"}, {"clock", text}}, now);
