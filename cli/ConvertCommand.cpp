@@ -72,7 +72,8 @@ int RunConvert(const Invocation& run) {
                : textconv::ConvertFile(textPath, madePath, settings, prompt, &notes);
     if (outcome != textconv::ConvertOutcome::Written) {
         const Prompt* failure = prompt.LastFailure();
-        return say::Failure(kExitInput, failure ? failure->text : QString());
+        return say::Failure(kExitInput, failure ? failure->text : QString(),
+                            notes.writeReason.toStdString());
     }
     // Told, so that nothing goes unnoticed; written all the same, as the dialog writes it,
     // unless --strict refuses it.

@@ -97,10 +97,10 @@ Result ReadFile(const char* path, Header& header, ProgramRecord* list, ProgramRe
 }
 
 Result WriteFile(const char* path, const Header& header, const ProgramRecord* list,
-                 const ProgramRecord& powerOn) {
-    const bool written = ReplaceFile(QFile::decodeName(path), [&](QIODevice& out) {
-        return Write(out, header, list, powerOn) == Result::Ok;
-    });
+                 const ProgramRecord& powerOn, QString* reason) {
+    const bool written = ReplaceFile(
+        QFile::decodeName(path),
+        [&](QIODevice& out) { return Write(out, header, list, powerOn) == Result::Ok; }, reason);
     return written ? Result::Ok : Result::CannotWrite;
 }
 

@@ -2,6 +2,8 @@
 
 #include "data/ProgramRecord.h"
 
+#include <QString>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -60,8 +62,9 @@ Result ReadFile(const char* path, Header& header, ProgramRecord* list, ProgramRe
 
 // Writes `path` through a file beside it that is renamed into place once complete, so a
 // failed save (full disk, no permission, missing folder) leaves any old file whole. A path
-// that names a folder, a pipe or a device is refused (see ReplaceFile).
+// that names a folder, a pipe or a device is refused (see ReplaceFile); `reason`, when
+// given, says why a write failed in the system's words.
 Result WriteFile(const char* path, const Header& header, const ProgramRecord* list,
-                 const ProgramRecord& powerOn);
+                 const ProgramRecord& powerOn, QString* reason = nullptr);
 
 } // namespace qsd

@@ -92,6 +92,10 @@ TEST_F(CliCitizen, FilesAreWrittenOnlyWhereTheyMayBeAndEveryWriteIsChecked) {
         {"preview over a file", {"preview", list, "-o", png}, 2, "已存在"},
         {"preview into a folder", {"preview", list, "-o", folder, "--force"}, 2, "不是普通文件"},
         {"convert into a folder", {"convert", text, "-o", folder}, 2, "不是普通文件"},
+        {"convert into a folder that is not there",
+         {"convert", text, "-o", dir.filePath("none/out.qsd")},
+         2,
+         "] 失败! "}, // the system's reason follows, in the locale's words
         {"show to a full disk", {"show", list}, 2, "写标准输出失败", {}, "/dev/full"},
         {"help to a full disk", {"--help"}, 2, "写标准输出失败", {}, "/dev/full"},
         {"preview to a full disk",

@@ -16,7 +16,7 @@ namespace {
 // What comes of a text read into `records`: the failure told, or the data file written.
 ConvertOutcome Finish(ReadResult read, const QByteArray& textName, const QByteArray& outPath,
                       const ConvertSettings& settings, const std::vector<ProgramRecord>& records,
-                      int count, IUserPrompt& prompt) {
+                      int count, IUserPrompt& prompt, TextNotes* notes) {
     const QString caption = Text(str::kAutoConvertCaption);
     switch (read) {
     case ReadResult::Ok:
@@ -32,7 +32,8 @@ ConvertOutcome Finish(ReadResult read, const QByteArray& textName, const QByteAr
     if (QFileInfo::exists(QFile::decodeName(outPath)) &&
         !AskYesNo(prompt, WithPath(str::kReplaceQuestion, outPath), caption))
         return ConvertOutcome::NotReplaced;
-    if (WriteDataFile(outPath.constData(), settings, records.data(), count) != qsd::Result::Ok) {
+    if (WriteDataFile(outPath.constData(), settings, records.data(), count,
+                      notes ? &notes->writeReason : nullptr) != qsd::Result::Ok) {
         ShowFailure(prompt, WithPath(str::kCreateFailed, outPath), caption);
         return ConvertOutcome::CannotWrite;
     }
@@ -53,7 +54,7 @@ ConvertOutcome ConvertFile(const QByteArray& textPath, const QByteArray& outPath
     int count = 0;
     const ReadResult read =
         ReadTextFile(textPath.constData(), settings, records.data(), count, notes);
-    return Finish(read, textPath, outPath, settings, records, count, prompt);
+    return Finish(read, textPath, outPath, settings, records, count, prompt, notes);
 }
 
 ConvertOutcome ConvertText(QIODevice& text, const QByteArray& textName, const QByteArray& outPath,
@@ -61,7 +62,7 @@ ConvertOutcome ConvertText(QIODevice& text, const QByteArray& textName, const QB
     std::vector<ProgramRecord> records(qsd::kMaxPrograms);
     int count = 0;
     const ReadResult read = ReadText(text, settings, records.data(), count, notes);
-    return Finish(read, textName, outPath, settings, records, count, prompt);
+    return Finish(read, textName, outPath, settings, records, count, prompt, notes);
 }
 
 } // namespace textconv

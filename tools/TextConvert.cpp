@@ -78,9 +78,9 @@ qsd::Header ConvertedHeader(const ConvertSettings& settings, int count) {
 }
 
 qsd::Result WriteDataFile(const char* path, const ConvertSettings& settings,
-                          const ProgramRecord* records, int count) {
+                          const ProgramRecord* records, int count, QString* reason) {
     // With the flag 0 the power-on record is never written; any record stands in for it.
-    return qsd::WriteFile(path, ConvertedHeader(settings, count), records, records[0]);
+    return qsd::WriteFile(path, ConvertedHeader(settings, count), records, records[0], reason);
 }
 
 } // namespace textconv

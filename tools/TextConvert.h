@@ -45,6 +45,7 @@ int ConvertLines(TextSource& source, const ConvertSettings& settings, ProgramRec
 struct TextNotes {
     bool cut = false;               // the text goes on after the 222nd program
     std::vector<int> replacedLines; // text lines where a "?" stands in for a character
+    QString writeReason;            // why the data file could not be written, as the system says
 };
 
 // Converts the text of `device`, open for reading, as ConvertLines does; `notes`, when given,
@@ -64,6 +65,6 @@ qsd::Header ConvertedHeader(const ConvertSettings& settings, int count);
 
 // Writes the converted programs to the data file `path` (see qsd::WriteFile).
 qsd::Result WriteDataFile(const char* path, const ConvertSettings& settings,
-                          const ProgramRecord* records, int count);
+                          const ProgramRecord* records, int count, QString* reason = nullptr);
 
 } // namespace textconv

@@ -41,6 +41,7 @@ bool KnownCommand(std::uint8_t command) {
     case frame::kLivePlay:
     case frame::kInsertPlay:
     case frame::kSendProgram:
+    case frame::kSetClock:
         return true;
     default:
         return false;
