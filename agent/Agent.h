@@ -3,6 +3,7 @@
 #include "agent/AgentClock.h"
 #include "agent/AgentOptions.h"
 #include "agent/DigestStore.h"
+#include "agent/ScheduleRunner.h"
 #include "agent/TakeDownStore.h"
 #include "fleet/ListMessage.h"
 #include "fleet/ScreenStatus.h"
@@ -30,7 +31,10 @@ struct SendReport;
 // A live, insert or reset message goes out at once, a live or insert even between two
 // programs of a list being sent; of several waiting, the newest of each kind wins. A live or
 // insert with an end is taken down then (kept on disk, so also after a restart, at once when
-// the end passed meanwhile); a newer one replaces that end with its own or none.
+// the end passed meanwhile); a newer one replaces that end with its own or none. A schedule
+// (kept on disk with its lists) has the list it has due sent as a list published then would
+// be; the newer of a list and a schedule is what the screen follows: a list published after
+// the schedule ends it.
 class Agent final : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +65,11 @@ private:
     void OnConnected();
     void OnMessage(const QString& topic, const QByteArray& payload, bool retained);
     void TakeList(const QByteArray& payload);
+    // The list due by the schedule, or the latest published, waits for the screen.
+    void Pend(const ListMessage& list);
+    void TakeSchedule(const QByteArray& payload);
+    void StartSchedule();
+    void ShowSchedule();
     void ApplyList();
     void EndSend(const ListMessage& list, const QString& digest, const SendReport& report,
                  const HeldList& before);
@@ -86,6 +95,7 @@ private:
     IScreenControl& m_control;
     DigestStore m_store;
     TakeDownStore m_takeDownStore;
+    ScheduleRunner m_schedule;
     QDateTime m_takeDown;
     HeldList m_held;
     ScreenStatus m_status;
