@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     agent.Start();
 
     // Each minute a list of its own; the clock starts a second before the first boundary.
+    clock.now = QDateTime::fromString("2027-01-20T07:00:59Z", Qt::ISODate); // 08:00:59 CET
     ScheduleMessage schedule{{1, clock.now}, {}, {}};
     std::vector<QByteArray> lists;
     for (int i = 0; i < 2 * kRounds; ++i) {
@@ -84,7 +85,6 @@ int main(int argc, char** argv) {
         schedule.lists[name] = ListDigest(lists.back());
         client.Deliver(ScheduleListTopic(kName, ListDigest(lists.back())), lists.back(), true);
     }
-    clock.now = QDateTime::fromString("2027-01-20T07:00:59Z", Qt::ISODate); // 08:00:59 CET
     client.Deliver(kName.Topic("schedule"), WriteScheduleMessage(schedule), true);
     SpinFor(500);
 
