@@ -99,8 +99,10 @@ void ScheduleRunner::Accept(HeldSchedule held) {
     m_held = std::move(held);
     m_lists.clear();
     m_listBytes = 0;
+    // What is due is known before the schedule is said to be in force.
+    LookAhead();
     emit Started();
-    Evaluate(true);
+    Tell();
 }
 
 void ScheduleRunner::End() {
@@ -115,16 +117,22 @@ void ScheduleRunner::End() {
 }
 
 void ScheduleRunner::Evaluate(bool always) {
-    if (!m_held)
-        return;
+    if (m_held && (LookAhead() || always))
+        Tell();
+}
+
+bool ScheduleRunner::LookAhead() {
     const QDateTime now = m_clock.Now();
     const schedule::Outlook outlook = schedule::Look(m_schedule, now, m_zone);
     // With nothing ahead the alarm still rings once a day, so that a step of the clock back
     // into an earlier window is seen.
     m_alarm->SetAlarm(outlook.nextAt.isValid() ? outlook.nextAt : now.addDays(1));
-    if (!always && outlook.now == m_due)
-        return;
+    const bool changed = outlook.now != m_due;
     m_due = outlook.now;
+    return changed;
+}
+
+void ScheduleRunner::Tell() {
     if (m_due.list.isEmpty())
         return emit NothingDue();
     emit Due({m_held->message.stamp, m_held->lists.at(m_held->message.lists.at(m_due.list))});

@@ -62,7 +62,12 @@ signals:
 private:
     void Accept(HeldSchedule held);
     void TryWaiting();
+    // What is due now, said when it changed or `always`.
     void Evaluate(bool always);
+    // Works out what is due now and sets the alarm at the next change; true when it changed.
+    bool LookAhead();
+    // Says what is due.
+    void Tell();
 
     QTimeZone m_zone;
     AgentClock& m_clock;

@@ -96,9 +96,13 @@ int Publish(const Invocation& run, int timeout) {
         // A list kept for the screen would be refused as older at each reconnect.
         session.client.Publish(name.Topic("list"), {}, true);
     }
+    // Done once the schedule is in force and the screen holds the list it has due.
     const auto follows = [&](const ScreenName& name) {
         const auto it = session.statuses.find(name.Text());
-        return it != session.statuses.end() && it->second.schedule.stamp == message->stamp;
+        if (it == session.statuses.end() || it->second.schedule.stamp != message->stamp)
+            return false;
+        const auto due = message->lists.find(it->second.schedule.list);
+        return due == message->lists.end() || it->second.digest == due->second;
     };
     const auto all = [&] { return std::all_of(screens.begin(), screens.end(), follows); };
     if (timeout > 0)
@@ -112,7 +116,8 @@ int Publish(const Invocation& run, int timeout) {
         const QString outcome = follows(name)                  ? Text(str::kFleetTaken)
                                 : it == session.statuses.end() ? Text(str::kFleetNoStatus)
                                 : !it->second.online           ? Text(str::kFleetOffline)
-                                : it->second.command == QLatin1String("schedule")
+                                : it->second.command == QLatin1String("schedule") ||
+                                        it->second.command == QLatin1String("list")
                                     ? Outcome(it->second)
                                     : Text(str::kFleetNoReport);
         std::printf("%s\t%s\n", qUtf8Printable(name.Text()), qUtf8Printable(outcome));

@@ -127,6 +127,21 @@ TEST_F(FleetSchedule, APublishedScheduleRunsThroughABrokerOutageAndShowTellsIt) 
     EXPECT_EQ(screen.ListsApplied(), 3);
 }
 
+TEST_F(FleetSchedule, PublishWaitsUntilEveryScreenHoldsTheListItHasDue) {
+    SimScreen screen(FreeLoopbackPort());
+    AgentProcess agent({"--broker", QString::fromStdString(broker->Address()), "--name", kName,
+                        "--port", screen.Address(), "--credentials",
+                        broker->CredentialsFile(window), "--state", dir.filePath("agent")});
+    StatusWatcher watcher(broker->Address(), broker->CredentialsFile(desk));
+    ASSERT_TRUE(watcher.WaitUntil([&] { return watcher.statuses[kName].online; }, kWait));
+    const CliResult published =
+        Desk({"schedule", "publish", Plan("default = 营业.qsd\n"), "--to", kName});
+    ASSERT_EQ(published.status, 0) << published.err.toStdString() << agent.Log().toStdString();
+    EXPECT_EQ(QString::fromUtf8(published.out), "shop1/window\t完成\n");
+    EXPECT_EQ(screen.ListsApplied(), 1);
+    EXPECT_EQ(screen.Applied("SendProgram"), 2);
+}
+
 TEST_F(FleetSchedule, ABadSchedulePublishesNothing) {
     QByteArray huge = "default = 平时.qsd\n";
     huge += QByteArray(10 << 20, '#');
