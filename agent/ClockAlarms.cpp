@@ -5,14 +5,13 @@ public:
     explicit Part(ClockAlarms& owner) : m_owner(owner) {}
 
     QDateTime Now() const override { return m_owner.m_clock.Now(); }
-    void SetAlarm(const QDateTime& when) override {
-        m_when = when;
+    void SetAlarm(const QDateTime& at) override {
+        when = at;
         m_owner.Rearm();
     }
-
-    QDateTime m_when;
-
     void Ring() { emit Alarm(); }
+
+    QDateTime when; // of its alarm; invalid: none
 
 private:
     ClockAlarms& m_owner;
@@ -32,8 +31,8 @@ AgentClock& ClockAlarms::Add() {
 void ClockAlarms::Rearm() {
     QDateTime earliest;
     for (const auto& part : m_parts)
-        if (part->m_when.isValid() && (!earliest.isValid() || part->m_when < earliest))
-            earliest = part->m_when;
+        if (part->when.isValid() && (!earliest.isValid() || part->when < earliest))
+            earliest = part->when;
     m_clock.SetAlarm(earliest);
 }
 
@@ -42,8 +41,8 @@ void ClockAlarms::Ring() {
     const QDateTime now = m_clock.Now();
     std::vector<Part*> due;
     for (const auto& part : m_parts)
-        if (part->m_when.isValid() && part->m_when <= now) {
-            part->m_when = {};
+        if (part->when.isValid() && part->when <= now) {
+            part->when = {};
             due.push_back(part.get());
         }
     Rearm();
