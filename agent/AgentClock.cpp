@@ -33,10 +33,6 @@ void SystemClock::SetAlarm(const QDateTime& when) {
         m_timer.start(0);
 }
 
-std::unique_ptr<AgentClock> SystemClock::Another() const {
-    return std::make_unique<SystemClock>();
-}
-
 qint64 SystemClock::Offset() const {
     return Now().toMSecsSinceEpoch() - m_steady.elapsed();
 }

@@ -5,8 +5,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <memory>
-
 // The agent's time, behind an interface so that tests move it at will: the time now (UTC) and
 // one alarm at a moment of that time.
 class AgentClock : public QObject {
@@ -16,8 +14,6 @@ public:
     // Rings once `when` has come (at once, from the event loop, when it has already); a later
     // call replaces the alarm, an invalid time clears it.
     virtual void SetAlarm(const QDateTime& when) = 0;
-    // A clock of the same time with an alarm of its own, for a second thing to wait for.
-    virtual std::unique_ptr<AgentClock> Another() const = 0;
 
 signals:
     void Alarm();
@@ -32,7 +28,6 @@ public:
     SystemClock();
     QDateTime Now() const override;
     void SetAlarm(const QDateTime& when) override;
-    std::unique_ptr<AgentClock> Another() const override;
 
 private:
     void Wait();

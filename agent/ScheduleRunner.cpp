@@ -7,9 +7,9 @@
 
 ScheduleRunner::ScheduleRunner(const QString& stateFolder, const QString& name,
                                const QTimeZone& zone, AgentClock& clock)
-    : m_zone(zone), m_clock(clock), m_alarm(clock.Another()), m_store(stateFolder, name) {
-    connect(m_alarm.get(), &AgentClock::Alarm, this, [this] { Evaluate(false); });
-    connect(m_alarm.get(), &AgentClock::Moved, this, [this, name](qint64 seconds) {
+    : m_zone(zone), m_clock(clock), m_store(stateFolder, name) {
+    connect(&m_clock, &AgentClock::Alarm, this, [this] { Evaluate(false); });
+    connect(&m_clock, &AgentClock::Moved, this, [this, name](qint64 seconds) {
         if (!m_held)
             return;
         agentlog::Say(QString::asprintf(str::kAgentClockMoved, qUtf8Printable(name), seconds));
@@ -111,7 +111,7 @@ void ScheduleRunner::End() {
     m_lists.clear();
     m_listBytes = 0;
     m_due = {};
-    m_alarm->SetAlarm({});
+    m_clock.SetAlarm({});
     if (!m_store.Remove())
         agentlog::Say(WithPath(str::kAgentStateNotSaved, QFile::encodeName(m_store.Path())));
 }
@@ -126,7 +126,7 @@ bool ScheduleRunner::LookAhead() {
     const schedule::Outlook outlook = schedule::Look(m_schedule, now, m_zone);
     // With nothing ahead the alarm still rings once a day, so that a step of the clock back
     // into an earlier window is seen.
-    m_alarm->SetAlarm(outlook.nextAt.isValid() ? outlook.nextAt : now.addDays(1));
+    m_clock.SetAlarm(outlook.nextAt.isValid() ? outlook.nextAt : now.addDays(1));
     const bool changed = outlook.now != m_due;
     m_due = outlook.now;
     return changed;

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QTimeZone>
 
-#include <memory>
 #include <optional>
 
 // The schedule an agent runs for its screen: it takes the schedule and its lists from their
@@ -31,6 +30,7 @@ public:
     // only its schedules' lists.
     static constexpr qint64 kMaxWaitingBytes = 32 << 20;
 
+    // On `clock`, whose alarm is the runner's own (ClockAlarms::Add).
     ScheduleRunner(const QString& stateFolder, const QString& name, const QTimeZone& zone,
                    AgentClock& clock);
 
@@ -71,7 +71,6 @@ private:
 
     QTimeZone m_zone;
     AgentClock& m_clock;
-    std::unique_ptr<AgentClock> m_alarm;
     ScheduleStore m_store;
     std::optional<HeldSchedule> m_held;
     schedule::Schedule m_schedule;

@@ -31,6 +31,10 @@ QByteArray ScreenStatus::ToJson() const {
         object["sequence"] = stamp.sequence;
         object["published"] = stamp.published.toString(Qt::ISODateWithMs);
     }
+    if (!clock.isEmpty())
+        object["clock"] = clock;
+    if (clockRefused)
+        object["clockRefused"] = true;
     if (schedule.stamp.IsSet())
         object["schedule"] =
             QJsonObject{{"sequence", schedule.stamp.sequence},
@@ -57,6 +61,8 @@ std::optional<ScreenStatus> ReadScreenStatus(const QByteArray& json) {
         status.failed.push_back(n.toInt());
     status.time = o.value("time").toString();
     status.shown = o.value("shown").toString();
+    status.clock = o.value("clock").toString();
+    status.clockRefused = o.value("clockRefused").toBool();
     // A stamp that does not read is none: the next publish then starts from what it sees.
     if (const std::optional<ListStamp> stamp = StampOf(o))
         status.stamp = *stamp;

@@ -167,7 +167,7 @@ TEST_F(Scheduled, ItWaitsForTheNextBoundaryAndReportsTheEntryInForce) {
     Publish(kShopWeek, StampAt(3, "2027-01-20T06:58:00Z"));
     ASSERT_TRUE(Holds("平时.qsd"));
     // One alarm, at the boundary: no look every second.
-    EXPECT_EQ(clock.OtherAlarmAt(), Utc("2027-01-20T07:00:00Z"));
+    EXPECT_EQ(clock.AlarmAt(), Utc("2027-01-20T07:00:00Z"));
     const ScreenStatus::Schedule& shown = Status().schedule;
     EXPECT_EQ(shown.stamp, StampAt(3, "2027-01-20T06:58:00Z"));
     EXPECT_EQ(shown.zone, "Europe/Berlin");
