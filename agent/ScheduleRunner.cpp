@@ -67,7 +67,7 @@ ScheduleRunner::Taken ScheduleRunner::TakeSchedule(const QByteArray& payload,
 void ScheduleRunner::TakeList(const QString& digest, const QByteArray& qsd) {
     if (qsd.isEmpty() || m_lists.count(digest) || ListDigest(qsd) != digest)
         return; // cleared, known, or not what its topic says
-    if (m_listBytes + qsd.size() > kMaxWaitingBytes)
+    if (m_listBytes + qsd.size() > kMaxScheduleListsBytes)
         return; // more than any schedule of this screen needs: not for it
     m_listBytes += qsd.size();
     m_lists[digest] = qsd;

@@ -26,10 +26,6 @@ public:
         Unusable // no schedule message, or its text has a mistake or names a list it lacks
     };
 
-    // Lists kept in memory for a schedule not yet in, at most: a screen's own topics carry
-    // only its schedules' lists.
-    static constexpr qint64 kMaxWaitingBytes = 32 << 20;
-
     // On `clock`, whose alarm is the runner's own (ClockAlarms::Add).
     ScheduleRunner(const QString& stateFolder, const QString& name, const QTimeZone& zone,
                    AgentClock& clock);

@@ -54,6 +54,14 @@ std::optional<ScheduleMessage> ReadSchedule(const QString& path, const QString& 
     }
     if (!usable)
         return std::nullopt;
+    qint64 bytes = 0;
+    for (const auto& [digest, qsd] : lists)
+        bytes += qsd.size();
+    if (bytes > kMaxScheduleListsBytes) {
+        say::Line(QString::asprintf(str::kScheduleListsTooLarge, qUtf8Printable(path), bytes,
+                                    int(kMaxScheduleListsBytes >> 20)));
+        return std::nullopt;
+    }
     return message;
 }
 

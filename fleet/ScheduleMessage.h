@@ -24,6 +24,10 @@ struct ScheduleMessage {
     bool operator==(const ScheduleMessage&) const = default;
 };
 
+// The lists of one schedule together, at most: an agent holds them in memory until the last
+// has come. Far more than a site's lists; a publisher refuses a schedule over it.
+inline constexpr qint64 kMaxScheduleListsBytes = 32 << 20;
+
 // Nothing when the first line is no such object or the text is no UTF-8.
 std::optional<ScheduleMessage> ReadScheduleMessage(const QByteArray& payload);
 QByteArray WriteScheduleMessage(const ScheduleMessage& message);

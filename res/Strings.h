@@ -283,6 +283,8 @@ inline constexpr char kScheduleFine[] = "%s: 没有错误 (%d 个条目%s)。\n"
 inline constexpr char kScheduleFineDefault[] = ", 有默认节目表";
 inline constexpr char kScheduleNoSuchAction[] =
     "schedule 后面要 check、show 或 publish, 不是 \"%s\"。";
+inline constexpr char kScheduleListsTooLarge[] =
+    "%s: 时间表用到的节目表一共 %lld 字节, 超过了代理程序能收的 %d MB";
 inline constexpr char kScheduleCheckNoBroker[] = "schedule check 不用 --broker。";
 inline constexpr char kScheduleNeedsFile[] = "schedule %s 后面要时间表文件。";
 inline constexpr char kScheduleShowNeedsNoFile[] =

@@ -170,6 +170,24 @@ TEST_F(FleetSchedule, ABadSchedulePublishesNothing) {
         {"schedule", "publish", Plan("default = 坏的.qsd\n"), "--to", "+/+", "--timeout", "0"});
     EXPECT_EQ(list.status, 2) << list.err.toStdString();
 
+    // More lists together than an agent holds while they come.
+    QByteArray many;
+    for (int i = 0; i < 150; ++i) {
+        const QString name = QStringLiteral("l%1.qsd").arg(i);
+        WriteList(dir.filePath(name), ListOfPrograms(222, name));
+        many += QStringLiteral("daily %1:%2-%3:%4 %5\n")
+                    .arg(i / 60, 2, 10, QLatin1Char('0'))
+                    .arg(i % 60, 2, 10, QLatin1Char('0'))
+                    .arg((i + 1) / 60, 2, 10, QLatin1Char('0'))
+                    .arg((i + 1) % 60, 2, 10, QLatin1Char('0'))
+                    .arg(name)
+                    .toUtf8();
+    }
+    const CliResult large =
+        Desk({"schedule", "publish", Plan(many), "--to", "+/+", "--timeout", "0"});
+    EXPECT_EQ(large.status, 2);
+    EXPECT_TRUE(large.err.contains("超过了代理程序能收的 32 MB")) << large.err.toStdString();
+
     // Nothing reached the broker.
     StatusWatcher watcher(broker->Address(), broker->CredentialsFile(desk));
     watcher.Subscribe("barscreen/#");
