@@ -494,6 +494,7 @@ inline constexpr char kWebNoToken[] = "请求缺少本次登录的令牌, 不接
 inline constexpr char kWebNotAllowed[] = "这个用户不能做这件事。";
 inline constexpr char kWebLoginWait[] = "登录失败太多, 请 %d 秒后再试。";
 inline constexpr char kWebWrongPassword[] = "用户名或密码不对。";
+inline constexpr char kWebLoginBusy[] = "登录的人太多, 请稍后再试。";
 inline constexpr char kWebBadListName[] =
     "节目表名不对: 要 1-64 个字母、数字、空格或 . _ -, 不以 . 开头。";
 inline constexpr char kWebNoList[] = "没有这个节目表。";
@@ -569,6 +570,9 @@ inline constexpr PageText kWebPage[] = {
     {"insert", "插播", "Insert"},
     {"reset", "复位", "Reset"},
     {"message", "消息", "Message"},
+    {"messageFor", "显示多久", "For how long"},
+    {"forHint", "如 20m、1h30m; 空着: 一直显示", "as 20m, 1h30m; empty: until replaced"},
+    {"until", "显示到", "until"},
     {"record", "发送记录", "Record"},
     {"when", "时间", "When"},
     {"what", "内容", "What"},
