@@ -1,20 +1,30 @@
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QProxyStyle>
+#include <QSet>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
-QImage Drawn(QGroupBox& box) {
-    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+QImage Drawn(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    box.render(&image);
+    widget.render(&image);
     return image;
+}
+
+// The ids of the process's threads: a thread started since has one not among them.
+QSet<QString> ThreadsOfProcess() {
+    const QStringList ids =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
 }
 
 // The program's style draws a group box's frame itself (reading its image without asking
@@ -45,6 +55,17 @@ TEST(ProgramLook, GroupBoxFrameIsFusionsPixelForPixel) {
         theirs.resize(c.size);
         EXPECT_EQ(Drawn(ours), Drawn(theirs));
     }
+}
+
+// Qt's raster engine gives a long blended fill to the global thread pool and waits for it:
+// the window's tall frames must be drawn on the painting thread.
+TEST(ProgramLook, TallFrameIsDrawnWithoutStartingThreads) {
+    QGroupBox box(QStringLiteral("节目表编辑"));
+    box.resize(280, 290);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone()); // ends the pool's threads
+    const QSet<QString> before = ThreadsOfProcess();
+    Drawn(box);
+    EXPECT_TRUE(ThreadsOfProcess().subtract(before).isEmpty());
 }
 
 } // namespace

@@ -14,6 +14,26 @@
 
 namespace {
 
+// Qt's raster engine hands a blended fill of more than about 95 scan lines to the global
+// thread pool and waits for it, and the window's first paint waited several times for the
+// pool's threads to be started and scheduled. Drawn in bands of fewer lines, clipped, each
+// pixel comes out the same on the painting thread.
+template <typename Draw> void DrawInBands(QPainter* painter, const QRect& area, Draw&& draw) {
+    constexpr int kBandLines = 32; // below the engine's threshold at a device pixel ratio of 2
+    if (area.height() <= kBandLines) {
+        draw(); // a frame smaller than its corners too, as it always was
+        return;
+    }
+    for (int top = area.top(); top <= area.bottom(); top += kBandLines) {
+        painter->save();
+        painter->setClipRect(
+            QRect(area.left(), top, area.width(), qMin(kBandLines, area.bottom() - top + 1)),
+            Qt::IntersectClip);
+        draw();
+        painter->restore();
+    }
+}
+
 class ProgramStyle : public QProxyStyle {
 public:
     explicit ProgramStyle(const QString& key)
@@ -62,8 +82,10 @@ private:
                 ? kTopMargin
                 : qMax(pixelMetric(PM_ExclusiveIndicatorHeight), option->fontMetrics.height()) +
                       kTopMargin;
-        qDrawBorderPixmap(painter, option->rect.adjusted(0, top, 0, 0), QMargins(6, 6, 6, 6),
-                          m_groupBoxFrame);
+        const QRect frame = option->rect.adjusted(0, top, 0, 0);
+        DrawInBands(painter, frame, [&] {
+            qDrawBorderPixmap(painter, frame, QMargins(6, 6, 6, 6), m_groupBoxFrame);
+        });
         return true;
     }
 
