@@ -41,18 +41,41 @@ std::size_t LineScreen::NextReply(std::uint32_t nowMs, std::uint8_t* out) {
             continue;
         if (e.kind == FrameReceiver::Kind::Damaged)
             return EncodeReply(number_, e.sequence, e.command, kNakDamaged, out);
-        if (screen_.Repeats(e.sequence, e.crc, nowMs))
+        const Millis now = Widen(nowMs);
+        if (screen_.Repeats(e.sequence, e.crc, now))
             return EncodeReply(number_, e.sequence, e.command, 0, out);
-        const Outcome outcome = screen_.Apply(e.command, e.payload, e.length, nowMs);
-        if (outcome.Taken())
-            screen_.Took(e.sequence, e.crc, nowMs);
+        const Outcome outcome = screen_.Apply(e.command, e.payload, e.length, now);
+        if (outcome.Taken()) {
+            screen_.Took(e.sequence, e.crc, now);
+            takenAt_ = nowMs;
+        }
+        if (outcome.change == Outcome::Change::Clock) {
+            clock_ = outcome.clock;
+            clockSetAt_ = now;
+        }
         return EncodeReply(number_, e.sequence, e.command, outcome.reason, out);
     }
 }
 
 View LineScreen::Look(std::uint32_t nowMs) {
     const Parameters params = state_.Params();
-    return playback_.Look(state_, params.count, params.width, nowMs);
+    return playback_.Look(state_, params.count, params.width, Widen(nowMs));
+}
+
+ClockSetting LineScreen::ClockAt(std::uint32_t nowMs) {
+    return ClockAfter(clock_, Widen(nowMs) - clockSetAt_);
+}
+
+Millis LineScreen::Widen(std::uint32_t nowMs) {
+    // Told apart by how far apart they are: a tick read a little before the last one given is
+    // not taken for a wrap.
+    const auto ahead = static_cast<std::int32_t>(nowMs - lastTick_);
+    const Millis widened = widened_ + ahead;
+    if (ahead > 0) {
+        lastTick_ = nowMs;
+        widened_ = widened;
+    }
+    return widened;
 }
 
 } // namespace engine

@@ -47,4 +47,7 @@ public:
     // words, why the last call failed (empty after a success).
     virtual bool IsPortOpen() const = 0;
     virtual std::string LastError() const = 0;
+    // True when the last call failed because the screen refused it (a command it does not
+    // know, arguments it cannot take): it answered, and sending the same again will not help.
+    virtual bool LastRefused() const = 0;
 };
