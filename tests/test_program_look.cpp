@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 #include <QStyleFactory>
@@ -57,14 +58,46 @@ TEST(ProgramLook, GroupBoxFrameIsFusionsPixelForPixel) {
     }
 }
 
+TEST(ProgramLook, ScrollBarIsFusionsPixelForPixel) {
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
+    struct Case {
+        Qt::Orientation orientation;
+        QSize size;
+        int value;
+    } const cases[] = {
+        {Qt::Vertical, {16, 300}, 0},   // the list's, at the top of 222 rows
+        {Qt::Vertical, {16, 300}, 100}, // the handle across a band's edge
+        {Qt::Vertical, {16, 33}, 212},  // shorter than a band
+        {Qt::Horizontal, {300, 16}, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.height());
+        SCOPED_TRACE(c.value);
+        QScrollBar ours(c.orientation);
+        QScrollBar theirs(c.orientation);
+        theirs.setStyle(fusion.get());
+        for (QScrollBar* bar : {&ours, &theirs}) {
+            bar->setRange(0, 212);
+            bar->setPageStep(10);
+            bar->setValue(c.value);
+            bar->resize(c.size);
+        }
+        EXPECT_EQ(Drawn(ours), Drawn(theirs));
+    }
+}
+
 // Qt's raster engine gives a long blended fill to the global thread pool and waits for it:
-// the window's tall frames must be drawn on the painting thread.
-TEST(ProgramLook, TallFrameIsDrawnWithoutStartingThreads) {
+// the window's tall frames and its list's scroll bar must be drawn on the painting thread.
+TEST(ProgramLook, TallFramesAreDrawnWithoutStartingThreads) {
     QGroupBox box(QStringLiteral("节目表编辑"));
     box.resize(280, 290);
+    QScrollBar bar(Qt::Vertical);
+    bar.setRange(0, 212);
+    bar.resize(16, 300);
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone()); // ends the pool's threads
     const QSet<QString> before = ThreadsOfProcess();
     Drawn(box);
+    Drawn(bar);
     EXPECT_TRUE(ThreadsOfProcess().subtract(before).isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QImageReader>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -21,7 +22,9 @@ namespace {
 template <typename Draw> void DrawInBands(QPainter* painter, const QRect& area, Draw&& draw) {
     constexpr int kBandLines = 32; // below the engine's threshold at a device pixel ratio of 2
     if (area.height() <= kBandLines) {
+        painter->save();
         draw(); // a frame smaller than its corners too, as it always was
+        painter->restore();
         return;
     }
     for (int top = area.top(); top <= area.bottom(); top += kBandLines) {
@@ -50,6 +53,19 @@ public:
         if (element == PE_FrameGroupBox && m_fusion && DrawGroupBoxFrame(option, painter, widget))
             return;
         QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control == CC_ScrollBar && m_fusion && bar && (bar->subControls & SC_ScrollBarGroove) &&
+            !styleHint(SH_ScrollBar_Transient, option, widget, nullptr)) {
+            DrawScrollBarGroove(*bar, painter, widget);
+            QStyleOptionSlider rest(*bar);
+            rest.subControls &= ~SC_ScrollBarGroove;
+            QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+            return;
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
     }
     // Read when first drawn: the menu bar takes one for a button that a window wide enough
     // for its menus never shows.
@@ -87,6 +103,41 @@ private:
             qDrawBorderPixmap(painter, frame, QMargins(6, 6, 6, 6), m_groupBoxFrame);
         });
         return true;
+    }
+
+    // Fusion's scroll bar groove, drawn as Fusion draws it but in bands: Fusion sets a clip of
+    // its own on the way, so its drawing cannot be banded from outside.
+    void DrawScrollBarGroove(const QStyleOptionSlider& bar, QPainter* painter,
+                             const QWidget* widget) const {
+        QColor button = bar.palette.button().color();
+        button = button.lighter(100 + qMax(1, (180 - qGray(button.rgb())) / 6));
+        button.setHsv(button.hue(), static_cast<int>(button.saturation() * 0.75), button.value());
+        QColor outline = bar.palette.window().style() == Qt::TexturePattern
+                             ? QColor(0, 0, 0, 160)
+                             : bar.palette.window().color().darker(140);
+        outline.setAlpha(180);
+        QColor subtleEdge = outline;
+        subtleEdge.setAlpha(40);
+        const QRect& rect = bar.rect;
+        const bool horizontal = bar.orientation == Qt::Horizontal;
+        QLinearGradient gradient =
+            horizontal
+                ? QLinearGradient(rect.center().x(), rect.top(), rect.center().x(), rect.bottom())
+                : QLinearGradient(rect.left(), rect.center().y(), rect.right(), rect.center().y());
+        gradient.setColorAt(0.0, button.darker(107));
+        gradient.setColorAt(0.1, button.darker(105));
+        gradient.setColorAt(0.9, button.darker(105));
+        gradient.setColorAt(1.0, button.darker(107));
+        const QRect groove = subControlRect(CC_ScrollBar, &bar, SC_ScrollBarGroove, widget);
+        DrawInBands(painter, rect, [&] {
+            painter->fillRect(rect, gradient);
+            painter->setPen(outline);
+            painter->drawLine(rect.topLeft(), horizontal ? rect.topRight() : rect.bottomLeft());
+            painter->setPen(subtleEdge);
+            painter->setBrush(Qt::NoBrush);
+            painter->setClipRect(groove.adjusted(1, 0, -1, -3), Qt::IntersectClip);
+            painter->drawRect(groove.adjusted(1, 0, -1, -1));
+        });
     }
 
     const bool m_fusion;
