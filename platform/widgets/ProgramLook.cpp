@@ -20,17 +20,18 @@ namespace {
 // pool's threads to be started and scheduled. Drawn in bands of fewer lines, clipped, each
 // pixel comes out the same on the painting thread.
 template <typename Draw> void DrawInBands(QPainter* painter, const QRect& area, Draw&& draw) {
-    constexpr int kBandLines = 32; // below the engine's threshold at a device pixel ratio of 2
-    if (area.height() <= kBandLines) {
+    constexpr qreal kDeviceLines = 64; // a third below the engine's threshold
+    const int bandLines = qMax(1, qFloor(kDeviceLines / painter->device()->devicePixelRatioF()));
+    if (area.height() <= bandLines) {
         painter->save();
-        draw(); // a frame smaller than its corners too, as it always was
+        draw(); // short enough (a frame smaller than its corners among them): at once
         painter->restore();
         return;
     }
-    for (int top = area.top(); top <= area.bottom(); top += kBandLines) {
+    for (int top = area.top(); top <= area.bottom(); top += bandLines) {
         painter->save();
         painter->setClipRect(
-            QRect(area.left(), top, area.width(), qMin(kBandLines, area.bottom() - top + 1)),
+            QRect(area.left(), top, area.width(), qMin(bandLines, area.bottom() - top + 1)),
             Qt::IntersectClip);
         draw();
         painter->restore();
