@@ -565,6 +565,7 @@ inline constexpr PageText kWebPage[] = {
     {"powerOn", "开机显示", "Power-on program"},
     {"width", "屏宽 (字)", "Width (characters)"},
     {"preview", "预览", "Preview"},
+    {"entry", "节目的进场, 如屏上所放", "The program's entry, as the screen plays it"},
     {"send", "发送到选中的屏", "Send to the selected screens"},
     {"live", "直播", "Live"},
     {"insert", "插播", "Insert"},

@@ -212,6 +212,8 @@ class Console(unittest.TestCase):
         self.assertEqual("".join(s.text for s in spans), "今日特价")
         self.until(lambda: self.driver.execute_script(
             "return document.getElementById('preview').naturalWidth") > 0, "the preview")
+        self.until(lambda: int(self.el("entry").get_attribute("data-frames") or 0) > 1,
+                   "the entry in motion")
 
         self.el("select-all").click()
         self.assertTrue(self.el("send").is_enabled())
