@@ -528,6 +528,8 @@ inline constexpr PageText kWebPage[] = {
     {"list", "节目表", "List"},
     {"lastResult", "上次结果", "Last result"},
     {"lastSeen", "最后消息", "Last seen"},
+    {"clockSet", "校时", "Clock set"},
+    {"clockRefused", "屏不接受", "refused by the screen"},
     {"selectAll", "全选", "Select all"},
     {"selectNone", "全不选", "Select none"},
     {"selectSite", "选这个站点", "Select this site"},

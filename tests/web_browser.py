@@ -179,6 +179,9 @@ class Console(unittest.TestCase):
     def test_an_operator_composes_previews_and_sends_to_both_screens(self):
         self.login("olga")
         self.until(lambda: all(self.cell(n, 2) == "在线" for n in SCREENS), "both agents online")
+        # Each agent has set its screen's clock: the row says when.
+        self.until(lambda: all(self.cell(n, 6).startswith("20") for n in SCREENS),
+                   "the screens' clocks set")
 
         # A character without a GBK form is refused at the field, and nothing can be sent.
         text = self.el("text")

@@ -77,6 +77,11 @@ function resultOf(s) {
   return [s.command, s.result, s.message, s.reason].filter(Boolean).join(' ');
 }
 
+// An ISO time in UTC as the page shows it: "2027-01-20 08:00:00".
+function shownTime(time) {
+  return (time || '').replace('T', ' ').replace('Z', '');
+}
+
 function fill(row, s) {
   const [state, stateClass] = stateOf(s);
   const [held, heldClass] = listOf(s);
@@ -86,7 +91,8 @@ function fill(row, s) {
   cells[3].textContent = held;
   cells[3].className = heldClass;
   cells[4].textContent = resultOf(s);
-  cells[5].textContent = (s.time || s.seen || '').replace('T', ' ').replace('Z', '');
+  cells[5].textContent = shownTime(s.time || s.seen);
+  cells[6].textContent = s.clockRefused ? T.clockRefused : shownTime(s.clock);
 }
 
 function newRow(s) {
@@ -101,7 +107,7 @@ function newRow(s) {
   const first = row.insertCell();
   first.append(box);
   row.insertCell().textContent = s.name;
-  for (let i = 0; i < 4; ++i) row.insertCell();
+  for (let i = 0; i < 5; ++i) row.insertCell();
   fill(row, s);
   return row;
 }
@@ -540,7 +546,7 @@ async function loadRecord() {
   for (const e of entries.slice(-50).reverse()) {
     const row = document.createElement('tr');
     const results = Object.entries(e.results).map(([k, v]) => k + ': ' + v).join(', ');
-    for (const text of [e.time.replace('T', ' ').replace('Z', ''), e.user, e.command + ' ' + e.what, e.screens.join(', '), results])
+    for (const text of [shownTime(e.time), e.user, e.command + ' ' + e.what, e.screens.join(', '), results])
       row.insertCell().textContent = text;
     part.append(row);
   }
