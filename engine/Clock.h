@@ -8,7 +8,6 @@
 // the host's checks and the screen alike.
 namespace engine {
 
-inline constexpr std::uint8_t kSetClock = 16;
 inline constexpr std::size_t kClockPayload = 8;
 
 struct ClockSetting {

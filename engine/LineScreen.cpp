@@ -4,19 +4,12 @@
 
 namespace engine {
 
-namespace {
-
-constexpr std::uint8_t kAck = 0x06;
-constexpr std::uint8_t kNak = 0x15;
-
-} // namespace
-
 std::size_t EncodeReply(std::uint8_t screen, std::uint8_t sequence, std::uint8_t command,
                         std::uint8_t nakReason, std::uint8_t* out) {
     const std::uint8_t length = nakReason ? 2 : 1;
     out[0] = 0xAA;
     out[1] = 0x55;
-    out[2] = static_cast<std::uint8_t>(screen | 0x80);
+    out[2] = static_cast<std::uint8_t>(screen | kReplyBit);
     out[3] = sequence;
     out[4] = nakReason ? kNak : kAck;
     out[5] = length;
@@ -37,7 +30,7 @@ std::size_t LineScreen::NextReply(std::uint32_t nowMs, std::uint8_t* out) {
         if (e.kind == FrameReceiver::Kind::None)
             return 0;
         // Replies of other screens and frames for other numbers get no answer.
-        if ((e.address & 0x80) != 0 || (e.address & 0x3F) != number_)
+        if ((e.address & kReplyBit) != 0 || (e.address & kScreenBits) != number_)
             continue;
         if (e.kind == FrameReceiver::Kind::Damaged)
             return EncodeReply(number_, e.sequence, e.command, kNakDamaged, out);

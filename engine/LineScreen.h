@@ -17,14 +17,13 @@ namespace engine {
 class LineScreen {
 public:
     static constexpr std::size_t kMaxReply = 11;
-    static constexpr std::uint8_t kMaxNumber = 63;
 
     LineScreen(std::uint8_t number, IScreenState& state)
         : number_(number), state_(state), screen_(state, playback_) {
         playback_.Reset(0);
     }
 
-    // The screen number it answers to (0-63).
+    // The screen number it answers to (0-kMaxScreen).
     std::uint8_t Number() const { return number_; }
     void SetNumber(std::uint8_t number) { number_ = number; }
 

@@ -1,6 +1,6 @@
 #include "firmware/Keeping.h"
 
-#include "engine/LineScreen.h"
+#include "engine/Codes.h"
 
 #include <cstring>
 
@@ -38,8 +38,7 @@ StoreState::StoreState(engine::ProgramStore& store) : store_(store) {
     store_.Load();
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
-    if (store_.Get(kNumberKey, data, size) && size == 1 &&
-        data[0] <= engine::LineScreen::kMaxNumber)
+    if (store_.Get(kNumberKey, data, size) && size == 1 && data[0] <= engine::kMaxScreen)
         number_ = data[0];
     if (!store_.Get(kParametersKey, data, size) || size != kSize)
         return;

@@ -48,7 +48,7 @@ int main() {
         if (asked.kind == probe::Request::Kind::Frame)
             probe::SendFrame(back, drawn, screen.TakenAt());
         if (asked.kind == probe::Request::Kind::Number) {
-            if (asked.number <= engine::LineScreen::kMaxNumber) {
+            if (asked.number <= engine::kMaxScreen) {
                 state.SetNumber(asked.number);
                 screen.SetNumber(asked.number);
             }

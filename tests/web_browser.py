@@ -179,6 +179,9 @@ class Console(unittest.TestCase):
     def test_an_operator_composes_previews_and_sends_to_both_screens(self):
         self.login("olga")
         self.until(lambda: all(self.cell(n, 2) == "在线" for n in SCREENS), "both agents online")
+        # Each agent has set its screen's clock: the row says when.
+        self.until(lambda: all(self.cell(n, 6).startswith("20") for n in SCREENS),
+                   "the screens' clocks set")
 
         # A character without a GBK form is refused at the field, and nothing can be sent.
         text = self.el("text")
@@ -204,6 +207,8 @@ class Console(unittest.TestCase):
         self.assertEqual("".join(s.text for s in spans), "今日特价")
         self.until(lambda: self.driver.execute_script(
             "return document.getElementById('preview').naturalWidth") > 0, "the preview")
+        self.until(lambda: int(self.el("entry").get_attribute("data-frames") or 0) > 1,
+                   "the entry in motion")
 
         self.el("select-all").click()
         self.assertTrue(self.el("send").is_enabled())

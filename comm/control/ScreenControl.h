@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/control/ScreenClock.h"
+#include "engine/Codes.h"
 
 #include <cstdint>
 #include <string>
@@ -15,16 +16,16 @@ public:
     enum DispId : int {
         kOpenPort = 1,
         kClosePort = 2,
-        kSendScreenNumber = 3,
-        kResetScreen = 4,
-        kSendScreenValue = 5,
-        kSetProgramCount = 6,
-        kSetScreenWidth = 7,
-        kLivePlay = 9,
-        kInsertPlay = 11,
-        kSendProgram = 13,
-        // Ours, past the control's own: the screen's clock.
-        kSetClock = 16,
+        // Each of the others is its command's code on the line.
+        kSendScreenNumber = engine::kSendScreenNumber,
+        kResetScreen = engine::kResetScreen,
+        kSendScreenValue = engine::kSendScreenValue,
+        kSetProgramCount = engine::kSetProgramCount,
+        kSetScreenWidth = engine::kSetScreenWidth,
+        kLivePlay = engine::kLivePlay,
+        kInsertPlay = engine::kInsertPlay,
+        kSendProgram = engine::kSendProgram,
+        kSetClock = engine::kSetClock,
     };
 
     virtual ~IScreenControl() = default;
