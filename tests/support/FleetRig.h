@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 // The pieces of a fleet on this machine: simulated screens offering their line on TCP,
 // agents beside them, and a watcher of the screens' status topics. Each ends with its object.
@@ -33,6 +34,12 @@ public:
     int ListsApplied() const;
     // Frames of `command` the screen applied.
     int Applied(const char* command) const;
+    // Every frame the screen applied, in order: its command and when (the screen's clock, ms).
+    struct Frame {
+        QString command;
+        qint64 t;
+    };
+    std::vector<Frame> AppliedFrames() const;
     qint64 Pid() const { return m_process.processId(); }
 
 private:
