@@ -36,6 +36,8 @@ const SimOption kOptions[] = {
     {"delay-replies", "ms", "Fault: hold every answer back this long."},
     {"silent-after", "n", "Fault: answer nothing after n frames."},
     {"hangup-after", "n", "Fault: hang up the line when the frame after n frames comes."},
+    {"no-clock", nullptr,
+     "Fault: an older screen without the clock: refuse SetClock as an unknown command."},
 };
 
 bool ToInt(const QString& text, int low, int high, int& out) {
@@ -177,6 +179,7 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, std::str
         }
     }
     o.faults.seed = static_cast<std::uint32_t>(seed);
+    o.faults.noClock = parser.isSet("no-clock");
     if (!ReadScreens(parser, o.screens, message))
         return std::nullopt;
     struct FractionOption {

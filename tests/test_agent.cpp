@@ -207,6 +207,9 @@ TEST_F(AgentRules, AListNoScreenCanTakeIsRefusedOnceAndNotRetried) {
     for (const auto& c : cases) {
         auto agent = MakeAgent();
         client.published.clear();
+        // The screen's clock is set at start: the calls that follow are the list's alone.
+        ASSERT_TRUE(SpinUntil([&] { return !Status().clock.isEmpty(); }));
+        control.log.clear();
         client.Deliver(kList, ListOfPrograms(1, "不行", c.screen, c.width), true);
         ASSERT_TRUE(ListReported());
         EXPECT_EQ(Status().result, "refused");
@@ -217,7 +220,7 @@ TEST_F(AgentRules, AListNoScreenCanTakeIsRefusedOnceAndNotRetried) {
     EXPECT_TRUE(control.log.empty()) << control.log.front();
     const auto reports = std::count_if(client.published.begin(), client.published.end(),
                                        [](const auto& m) { return m.topic == kStatus; });
-    EXPECT_EQ(reports, 2); // connected, refused
+    EXPECT_EQ(reports, 3); // connected, the clock set, refused
 }
 
 TEST_F(AgentRules, ALiveGoesOutBetweenTwoProgramsOfAListTheNewestOfABurst) {

@@ -179,6 +179,9 @@ class Console(unittest.TestCase):
     def test_an_operator_composes_previews_and_sends_to_both_screens(self):
         self.login("olga")
         self.until(lambda: all(self.cell(n, 2) == "在线" for n in SCREENS), "both agents online")
+        # Each agent has set its screen's clock: the row says when.
+        self.until(lambda: all(self.cell(n, 6).startswith("20") for n in SCREENS),
+                   "the screens' clocks set")
 
         # A character without a GBK form is refused at the field, and nothing can be sent.
         text = self.el("text")
@@ -204,6 +207,8 @@ class Console(unittest.TestCase):
         self.assertEqual("".join(s.text for s in spans), "今日特价")
         self.until(lambda: self.driver.execute_script(
             "return document.getElementById('preview').naturalWidth") > 0, "the preview")
+        self.until(lambda: int(self.el("entry").get_attribute("data-frames") or 0) > 1,
+                   "the entry in motion")
 
         self.el("select-all").click()
         self.assertTrue(self.el("send").is_enabled())
@@ -256,6 +261,20 @@ class Console(unittest.TestCase):
         self.el("logout").click()
         self.until(lambda: self.el("login").is_displayed(), "the login form again")
         self.assertEqual(self.fetch("GET", "/api/screens"), 401)
+
+    def test_the_operator_puts_up_a_live_for_a_while(self):
+        self.login("olga")
+        self.until(lambda: self.cell(SCREENS[0], 2) == "在线", "the agent online")
+        self.driver.find_element(By.CSS_SELECTOR, f'tr[data-name="{SCREENS[0]}"] input').click()
+        self.el("message").send_keys("暂停服务")
+        self.el("message-for").send_keys("2s")
+        self.el("live").click()
+        self.until(lambda: "显示到" in self.el("send-state").text, "the end shown")
+        self.until(lambda: self.fleet.applied(0, "LivePlay") == 1, "the live on the screen")
+        # Taken down by the agent at the end the page asked for.
+        self.until(lambda: self.fleet.applied(0, "SendScreenNumber") == 1, "the live taken down")
+        self.until(lambda: self.cell(SCREENS[0], 4).startswith("expire done"), "the row says so")
+        self.assertEqual(self.fleet.applied(1, "LivePlay"), 0)
 
     def test_the_page_says_when_the_broker_is_gone_and_recovers(self):
         self.login("olga")

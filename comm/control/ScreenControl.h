@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comm/control/ScreenClock.h"
+#include "engine/Codes.h"
 
 #include <cstdint>
 #include <string>
@@ -15,16 +16,16 @@ public:
     enum DispId : int {
         kOpenPort = 1,
         kClosePort = 2,
-        kSendScreenNumber = 3,
-        kResetScreen = 4,
-        kSendScreenValue = 5,
-        kSetProgramCount = 6,
-        kSetScreenWidth = 7,
-        kLivePlay = 9,
-        kInsertPlay = 11,
-        kSendProgram = 13,
-        // Ours, past the control's own: the screen's clock.
-        kSetClock = 16,
+        // Each of the others is its command's code on the line.
+        kSendScreenNumber = engine::kSendScreenNumber,
+        kResetScreen = engine::kResetScreen,
+        kSendScreenValue = engine::kSendScreenValue,
+        kSetProgramCount = engine::kSetProgramCount,
+        kSetScreenWidth = engine::kSetScreenWidth,
+        kLivePlay = engine::kLivePlay,
+        kInsertPlay = engine::kInsertPlay,
+        kSendProgram = engine::kSendProgram,
+        kSetClock = engine::kSetClock,
     };
 
     virtual ~IScreenControl() = default;
@@ -47,4 +48,7 @@ public:
     // words, why the last call failed (empty after a success).
     virtual bool IsPortOpen() const = 0;
     virtual std::string LastError() const = 0;
+    // True when the last call failed because the screen refused it (a command it does not
+    // know, arguments it cannot take): it answered, and sending the same again will not help.
+    virtual bool LastRefused() const = 0;
 };

@@ -57,6 +57,7 @@ int SerialControl::AttemptTimeoutMs(std::size_t frameBytes, std::int32_t baud, i
 }
 
 bool SerialControl::Fail(std::string message) {
+    m_refused = false;
     m_lastError = std::move(message);
     return false;
 }
@@ -89,6 +90,7 @@ bool SerialControl::OpenPort(std::uint16_t port) {
             m_inner = true;
             m_innerCalled = false;
             m_lastError.clear();
+            m_refused = false;
             return true;
         }
         Shut();
@@ -107,6 +109,7 @@ bool SerialControl::OpenPort(std::uint16_t port) {
     m_portNumber = port;
     m_decoder = frame::Decoder();
     m_lastError.clear();
+    m_refused = false;
     return true;
 }
 
@@ -178,6 +181,7 @@ bool SerialControl::Call(std::uint16_t screen, std::vector<frame::Frame> frames)
             return false;
     }
     m_lastError.clear();
+    m_refused = false;
     return true;
 }
 
@@ -201,7 +205,9 @@ bool SerialControl::Exchange(frame::Frame& f, int& resends) {
         case Answer::Ack:
             return true;
         case Answer::Refused:
-            return Fail(RefusalText(heard.reason));
+            Fail(RefusalText(heard.reason));
+            m_refused = true;
+            return false;
         case Answer::HungUp:
             return FailHungUp(std::move(heard.lineMessage));
         case Answer::LineError:

@@ -48,6 +48,7 @@ public:
 
     bool IsPortOpen() const override;
     std::string LastError() const override { return m_lastError; }
+    bool LastRefused() const override { return m_refused; }
 
     // The device (or network address) the open port is, and the bytes written to it since it
     // was opened.
@@ -92,6 +93,7 @@ private:
     std::uint8_t m_sequence;
     frame::Decoder m_decoder;
     std::string m_lastError;
-    bool m_hungUp = false; // closed by a hang-up: later calls keep saying so
+    bool m_refused = false; // the last call was refused by the screen
+    bool m_hungUp = false;  // closed by a hang-up: later calls keep saying so
     std::uint64_t m_bytesWritten = 0;
 };

@@ -18,10 +18,12 @@
 
 #include <sys/resource.h>
 
-SimScreen::SimScreen(std::uint16_t port) : m_port(port) {
+SimScreen::SimScreen(std::uint16_t port, const QStringList& more) : m_port(port) {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(BARSCREEN_SIM, {"--headless", "--tcp", "127.0.0.1:" + QString::number(port),
-                                    "--log", m_dir.filePath("screen.log")});
+    m_process.start(BARSCREEN_SIM,
+                    QStringList{"--headless", "--tcp", "127.0.0.1:" + QString::number(port),
+                                "--log", m_dir.filePath("screen.log")} +
+                        more);
     if (!m_process.waitForStarted() || !WaitUntilListening(port, std::chrono::seconds(30)))
         ADD_FAILURE() << "the simulated screen did not listen on " << port;
 }
@@ -41,22 +43,21 @@ int SimScreen::ListsApplied() const {
     return Applied("ResetScreen");
 }
 
-int SimScreen::Applied(const char* command) const {
-    const std::vector<Frame> frames = AppliedFrames();
+int SimScreen::Count(const char* command, const char* outcome) const {
+    const std::vector<Frame> frames = Frames(outcome);
     return static_cast<int>(std::count_if(frames.begin(), frames.end(), [&](const Frame& f) {
         return f.command == QLatin1String(command);
     }));
 }
 
-std::vector<SimScreen::Frame> SimScreen::AppliedFrames() const {
+std::vector<SimScreen::Frame> SimScreen::Frames(const char* outcome) const {
     QFile log(m_dir.filePath("screen.log"));
     std::vector<Frame> frames;
     if (!log.open(QIODevice::ReadOnly))
         return frames;
     while (!log.atEnd()) {
         const QJsonObject entry = QJsonDocument::fromJson(log.readLine()).object();
-        if (entry["event"] == QLatin1String("frame") &&
-            entry["outcome"] == QLatin1String("applied"))
+        if (entry["event"] == QLatin1String("frame") && entry["outcome"] == QLatin1String(outcome))
             frames.push_back({entry["command"].toString(), entry["t"].toInteger()});
     }
     return frames;

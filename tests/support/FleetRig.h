@@ -20,10 +20,11 @@
 // The pieces of a fleet on this machine: simulated screens offering their line on TCP,
 // agents beside them, and a watcher of the screens' status topics. Each ends with its object.
 
-// barscreen-sim, headless, on a loopback TCP port; its log counts what it applied.
+// barscreen-sim, headless, on a loopback TCP port, with `more` options; its log counts what it
+// applied.
 class SimScreen {
 public:
-    explicit SimScreen(std::uint16_t port);
+    explicit SimScreen(std::uint16_t port, const QStringList& more = {});
     ~SimScreen();
     SimScreen(const SimScreen&) = delete;
     SimScreen& operator=(const SimScreen&) = delete;
@@ -32,17 +33,21 @@ public:
     QString Address() const;
     // Lists the screen took: each ends with a reset.
     int ListsApplied() const;
-    // Frames of `command` the screen applied.
-    int Applied(const char* command) const;
+    // Frames of `command` the screen applied, and refused.
+    int Applied(const char* command) const { return Count(command, "applied"); }
+    int Refused(const char* command) const { return Count(command, "refused"); }
     // Every frame the screen applied, in order: its command and when (the screen's clock, ms).
     struct Frame {
         QString command;
         qint64 t;
     };
-    std::vector<Frame> AppliedFrames() const;
+    std::vector<Frame> AppliedFrames() const { return Frames("applied"); }
     qint64 Pid() const { return m_process.processId(); }
 
 private:
+    std::vector<Frame> Frames(const char* outcome) const;
+    int Count(const char* command, const char* outcome) const;
+
     std::uint16_t m_port;
     QTemporaryDir m_dir;
     QProcess m_process;

@@ -86,6 +86,8 @@ public:
     std::string LastError() const override {
         return forwardTo ? forwardTo->LastError() : m_open ? "" : "closed";
     }
+    // A failure scripted here is one the screen did not answer.
+    bool LastRefused() const override { return forwardTo && forwardTo->LastRefused(); }
 
 private:
     static std::string Args(unsigned a) { return std::to_string(a); }
