@@ -16,6 +16,7 @@ import time
 import unittest
 
 from selenium import webdriver
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -154,7 +155,10 @@ class Console(unittest.TestCase):
         shutil.rmtree(cls.dir, ignore_errors=True)
 
     def until(self, condition, what):
-        return WebDriverWait(self.driver, WAIT, 0.1).until(lambda d: condition(), what)
+        # An element of a page that is being loaded again goes stale: looked for once more.
+        return WebDriverWait(self.driver, WAIT, 0.1,
+                             ignored_exceptions=[StaleElementReferenceException]).until(
+            lambda d: condition(), what)
 
     def el(self, id):
         return self.driver.find_element(By.ID, id)
