@@ -16,10 +16,10 @@ import time
 import unittest
 
 from selenium import webdriver
-from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.support.ui import WebDriverWait
 
 WEB, AGENT, SIM, CLI = sys.argv[1:5]
@@ -155,9 +155,10 @@ class Console(unittest.TestCase):
         shutil.rmtree(cls.dir, ignore_errors=True)
 
     def until(self, condition, what):
-        # An element of a page that is being loaded again goes stale: looked for once more.
+        # An element found just before the page is drawn anew (a reload, a logout) is looked
+        # for again, not taken for a failure.
         return WebDriverWait(self.driver, WAIT, 0.1,
-                             ignored_exceptions=[StaleElementReferenceException]).until(
+                             ignored_exceptions=(StaleElementReferenceException,)).until(
             lambda d: condition(), what)
 
     def el(self, id):
