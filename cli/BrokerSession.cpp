@@ -134,15 +134,8 @@ void BrokerSession::OnMessage(const QString& topic, const QByteArray& payload, b
 }
 
 void BrokerSession::ClearSchedule(const ScreenName& name, const std::set<QString>* newLists) {
-    const auto it = schedules.find(name.Text());
-    if (it == schedules.end())
-        return;
-    if (const std::optional<ScheduleMessage> old = ReadScheduleMessage(it->second))
-        for (const auto& [list, digest] : old->lists)
-            if (!newLists || !newLists->count(digest))
-                client.Publish(ScheduleListTopic(name, digest), {}, true);
-    if (!newLists)
-        client.Publish(name.Topic("schedule"), {}, true);
+    if (const auto it = schedules.find(name.Text()); it != schedules.end())
+        ClearRetainedSchedule(client, name, it->second, newLists);
 }
 
 int AddressedScreens(const Invocation& run, const BrokerSession& session,

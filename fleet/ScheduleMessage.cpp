@@ -1,5 +1,7 @@
 #include "fleet/ScheduleMessage.h"
 
+#include "fleet/BrokerClient.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -58,4 +60,16 @@ std::optional<QString> DigestOfScheduleListTopic(const ScreenName& name, const Q
     if (!topic.startsWith(prefix) || !IsDigest(topic.mid(prefix.size())))
         return std::nullopt;
     return topic.mid(prefix.size());
+}
+
+void ClearRetainedSchedule(IBrokerClient& client, const ScreenName& name,
+                           const QByteArray& retained, const std::set<QString>* keep) {
+    if (retained.isEmpty())
+        return;
+    if (const std::optional<ScheduleMessage> old = ReadScheduleMessage(retained))
+        for (const auto& [list, digest] : old->lists)
+            if (!keep || !keep->count(digest))
+                client.Publish(ScheduleListTopic(name, digest), {}, true);
+    if (!keep)
+        client.Publish(name.Topic("schedule"), {}, true);
 }

@@ -8,6 +8,9 @@
 
 #include <map>
 #include <optional>
+#include <set>
+
+class IBrokerClient;
 
 // A schedule on a screen's topics. The schedule itself, retained on
 // barscreen/SITE/SCREEN/schedule: one line of JSON with the stamp (as a list's, in the same
@@ -37,3 +40,10 @@ QString ScheduleListTopic(const ScreenName& name, const QString& digest);
 // The digest a topic of `name`'s schedule's lists is for; nothing for another topic or a
 // leaf that is no digest.
 std::optional<QString> DigestOfScheduleListTopic(const ScreenName& name, const QString& topic);
+
+// Takes a screen's retained schedule off the broker, from the schedule message the broker
+// keeps for it (`retained`; nothing to do when it is empty): the lists it names but those in
+// `keep`, and, without `keep`, the schedule itself. Every publisher of a list or a schedule
+// calls it, so that no agent is left a schedule older than what it holds.
+void ClearRetainedSchedule(IBrokerClient& client, const ScreenName& name,
+                           const QByteArray& retained, const std::set<QString>* keep = nullptr);

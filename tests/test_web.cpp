@@ -3,6 +3,8 @@
 // screens, its view of the fleet and its sending.
 #include "fleet/ListDigest.h"
 #include "fleet/ListMessage.h"
+#include "fleet/MqttClient.h"
+#include "fleet/ScheduleMessage.h"
 #include "sim/picture/EntryPicture.h"
 #include "sim/screen/DotFont.h"
 #include "support/CliRun.h"
@@ -853,6 +855,35 @@ TEST_F(ConsoleFleet, AListSentToBothScreensIsHeldByBothAndRecorded) {
     SendRecord reread(dir.filePath("record.json"));
     ASSERT_TRUE(reread.Load());
     EXPECT_EQ(reread.ToJson(), record.ToJson());
+}
+
+// A list sent from the page ends a screen's schedule as barscreen-cli publish does: a schedule
+// left retained would be refused as older at each of the agent's reconnects.
+TEST_F(ConsoleFleet, AListSentEndsTheScreensRetainedSchedule) {
+    const ScreenName window{QStringLiteral("shop1"), QStringLiteral("window")};
+    const QString scheduleList(64, QLatin1Char('a'));
+    MqttClient desk(QStringLiteral("test-desk"));
+    QString error;
+    ASSERT_TRUE(desk.Start(
+        *MakeBrokerSettings(QString::fromStdString(broker.Address()), {}, {}, error), error));
+    ASSERT_TRUE(WaitFor([&] { return desk.IsConnected(); }));
+    ScheduleMessage schedule;
+    schedule.stamp = *ListStamp::FromText(QStringLiteral("1 2027-01-20T07:31:00.000Z"));
+    schedule.lists[QStringLiteral("平时.qsd")] = scheduleList;
+    schedule.text = QStringLiteral("default = 平时.qsd\n");
+    desk.Publish(window.Topic("schedule"), WriteScheduleMessage(schedule), true);
+    const auto retained = [&] { return fleet.Screens().at("shop1/window").schedule; };
+    ASSERT_TRUE(WaitFor([&] { return !retained().isEmpty(); }));
+
+    const Login olga = SignIn("olga");
+    ASSERT_EQ(Call("PUT", "/api/lists/news", ListJson({"第一条"}), olga).status, 200);
+    ASSERT_EQ(Call("POST", "/api/publish",
+                   QJsonObject{{"list", "news"}, {"screens", QJsonArray{"shop1/window"}}}, olga)
+                  .status,
+              200);
+    // The empty retained message that takes it down reaches every subscriber.
+    EXPECT_TRUE(WaitFor([&] { return retained().isEmpty(); }));
+    desk.Stop();
 }
 
 TEST_F(ConsoleFleet, MessagesAreCheckedByTheAgentsRulesBeforeTheyAreSent) {

@@ -2,6 +2,7 @@
 
 #include "fleet/ListDigest.h"
 #include "fleet/ListMessage.h"
+#include "fleet/ScheduleMessage.h"
 
 #include <QUuid>
 
@@ -20,6 +21,7 @@ FleetView::FleetView(QObject* parent)
 bool FleetView::Start(const BrokerSettings& settings, QString& error) {
     m_client.Subscribe(QString::fromLatin1(kAllStatusTopics));
     m_client.Subscribe(QStringLiteral("barscreen/+/+/list"));
+    m_client.Subscribe(QStringLiteral("barscreen/+/+/schedule"));
     return m_client.Start(settings, error);
 }
 
@@ -41,6 +43,11 @@ bool FleetView::PublishList(const std::vector<ScreenName>& names, const QByteArr
         if (const auto it = m_screens.find(name.Text()); it != m_screens.end())
             reported.push_back(it->second.status.stamp);
     const QByteArray payload = WriteListMessage(StampList(qsd, reported));
+    // A schedule left retained would only be refused as older than this list at each of the
+    // agent's reconnects.
+    for (const ScreenName& name : names)
+        if (const auto it = m_screens.find(name.Text()); it != m_screens.end())
+            ClearRetainedSchedule(m_client, name, it->second.schedule);
     return std::all_of(names.begin(), names.end(), [&](const ScreenName& name) {
         return m_client.Publish(name.Topic("list"), payload, true);
     });
@@ -68,6 +75,11 @@ void FleetView::OnMessage(const QString& topic, const QByteArray& payload, bool 
             return;
         screen.status = *status;
         screen.reported = true;
+    } else if (leaf == QLatin1String("schedule")) {
+        // Kept only to take it down when a list is published here; nothing the page shows.
+        screen.schedule = payload;
+        m_screens[key] = screen;
+        return;
     } else if (leaf == QLatin1String("list")) {
         // The digest is of the data file, as the agents report it, without the stamp.
         const std::optional<ListMessage> list = ReadListMessage(payload);

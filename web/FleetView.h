@@ -24,6 +24,7 @@ public:
         ScreenStatus status;
         bool reported = false; // a status has come
         QString published;     // digest of the retained list; empty: none
+        QByteArray schedule;   // the retained schedule message; empty: none
         QDateTime seen;        // when this console last heard of it
     };
 
@@ -38,7 +39,8 @@ public:
     QByteArray PublishedList(const QString& name) const;
 
     // Retained, so that a screen whose agent is away gets it when it is back, and stamped as
-    // barscreen-cli publish stamps it, so that no screen goes back to an older list.
+    // barscreen-cli publish stamps it, so that no screen goes back to an older list. It ends
+    // a screen's schedule as barscreen-cli publish does.
     bool PublishList(const std::vector<ScreenName>& names, const QByteArray& qsd);
     // live, insert or reset with its JSON message.
     bool PublishMessage(const ScreenName& name, const char* leaf, const QByteArray& message);
