@@ -122,12 +122,15 @@ int RunPublish(const Invocation& run, int timeout) {
 
 // live, insert and reset: a message to each addressed screen, and the result each reports.
 int RunImmediate(const Invocation& run, int timeout) {
+    // Only the status that names this id is this command's report: another sender's, or an
+    // earlier one's, may come first.
+    const QString id = NewMessageId();
     QByteArray message;
     if (run.command == QLatin1String("reset")) {
         const std::optional<int> width = options::WidthChars(run);
         if (!width)
             return kExitUsage;
-        message = WriteResetMessage(*width);
+        message = WriteResetMessage(*width, id);
     } else {
         const std::optional<options::ProgramChoices> choices =
             options::Program(run, str::kEntryModes);
@@ -141,8 +144,8 @@ int RunImmediate(const Invocation& run, int timeout) {
         const QDateTime until = length->count() > 0
                                     ? QDateTime::currentDateTimeUtc().addSecs(length->count())
                                     : QDateTime();
-        message = WritePlayMessage(gbk::Decode(gbk),
-                                   options::Settings(*choices, options::kDefaultWidthChars), until);
+        message = WritePlayMessage(
+            gbk::Decode(gbk), options::Settings(*choices, options::kDefaultWidthChars), until, id);
     }
     BrokerSession session;
     if (const int status = session.Open(run))
@@ -153,7 +156,7 @@ int RunImmediate(const Invocation& run, int timeout) {
 
     std::map<QString, ScreenStatus> reported;
     session.onNewStatus = [&](const ScreenName& name, const ScreenStatus& status) {
-        if (status.command == run.command)
+        if (status.command == run.command && status.answers == id)
             reported[name.Text()] = status;
     };
     const QByteArray topicLeaf = run.command.toLatin1();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Clock.h"
+#include "engine/NakReason.h"
 #include "engine/Playback.h"
 #include "engine/Program.h"
 
@@ -21,12 +22,6 @@ enum Command : std::uint8_t {
     kLivePlay = 9,
     kInsertPlay = 11,
     kSendProgram = 13,
-};
-
-enum NakReason : std::uint8_t {
-    kNakDamaged = 1,        // sound header, damaged or cut-off payload: send it again
-    kNakUnknownCommand = 2, // refused: resending will not help
-    kNakBadArguments = 3,   // refused: resending will not help
 };
 
 inline constexpr std::uint16_t kMaxWidth = 1024;

@@ -15,6 +15,8 @@ QByteArray ScreenStatus::ToJson() const {
         object["reason"] = reason;
         object["failed"] = programs;
         object["time"] = time;
+        if (!answers.isEmpty())
+            object["answers"] = answers;
     }
     if (!shown.isEmpty())
         object["shown"] = shown;
@@ -40,6 +42,7 @@ std::optional<ScreenStatus> ReadScreenStatus(const QByteArray& json) {
     for (const QJsonValue n : o.value("failed").toArray())
         status.failed.push_back(n.toInt());
     status.time = o.value("time").toString();
+    status.answers = o.value("answers").toString();
     status.shown = o.value("shown").toString();
     // A stamp that does not read is none: the next publish then starts from what it sees.
     if (const std::optional<ListStamp> stamp =

@@ -12,7 +12,7 @@
 // What an agent says of its screen on barscreen/SITE/SCREEN/status, retained, as JSON:
 //   {"online": true, "digest": "…", "command": "list", "result": "done", "message": "…",
 //    "reason": "…", "failed": [5], "time": "2026-12-19T10:00:00Z", "shown": "…",
-//    "sequence": 7, "published": "2026-12-19T09:59:58.120Z"}
+//    "sequence": 7, "published": "2026-12-19T09:59:58.120Z", "answers": "…"}
 // and, as its will, {"online": false}: the broker says so when the agent is lost.
 struct ScreenStatus {
     // What the last command came to.
@@ -31,6 +31,7 @@ struct ScreenStatus {
     QString time;            // of the result, ISO 8601 in UTC
     QString shown;           // the text last played live; empty: none
     ListStamp stamp;         // of the newest list taken; none before the first stamped one
+    QString answers;         // the "id" of the live, insert or reset message the result is of
 
     QByteArray ToJson() const;
 };

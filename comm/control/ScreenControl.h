@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/control/CallFailure.h"
 #include "comm/control/ScreenClock.h"
 
 #include <cstdint>
@@ -47,4 +48,6 @@ public:
     // words, why the last call failed (empty after a success).
     virtual bool IsPortOpen() const = 0;
     virtual std::string LastError() const = 0;
+    // The same failure as a value (kind None after a success).
+    virtual CallFailure LastCallFailure() const = 0;
 };

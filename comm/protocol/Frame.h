@@ -39,12 +39,11 @@ enum Command : std::uint8_t {
     kNak = 0x15,
 };
 
-// Why the screen gave a negative acknowledgement.
-enum NakReason : std::uint8_t {
-    kNakDamaged = 1,        // sound header, damaged or cut-off payload: send it again
-    kNakUnknownCommand = 2, // refused: resending will not help
-    kNakBadArguments = 3,   // refused: resending will not help
-};
+// Why the screen gave a negative acknowledgement: the engine's reasons.
+using engine::kNakBadArguments;
+using engine::kNakDamaged;
+using engine::kNakUnknownCommand;
+using engine::NakReason;
 
 struct Frame {
     std::uint8_t screen = 0; // 0-63

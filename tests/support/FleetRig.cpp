@@ -15,10 +15,12 @@
 
 #include <sys/resource.h>
 
-SimScreen::SimScreen(std::uint16_t port) : m_port(port) {
+SimScreen::SimScreen(std::uint16_t port, const QStringList& faults) : m_port(port) {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    m_process.start(BARSCREEN_SIM, {"--headless", "--tcp", "127.0.0.1:" + QString::number(port),
-                                    "--log", m_dir.filePath("screen.log")});
+    m_process.start(BARSCREEN_SIM,
+                    QStringList{"--headless", "--tcp", "127.0.0.1:" + QString::number(port),
+                                "--log", m_dir.filePath("screen.log")} +
+                        faults);
     if (!m_process.waitForStarted() || !WaitUntilListening(port, std::chrono::seconds(30)))
         ADD_FAILURE() << "the simulated screen did not listen on " << port;
 }

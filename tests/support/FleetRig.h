@@ -22,7 +22,8 @@
 // barscreen-sim, headless, on a loopback TCP port; its log counts what it applied.
 class SimScreen {
 public:
-    explicit SimScreen(std::uint16_t port);
+    // With `faults`, the simulator's fault options (--refuse-program 1).
+    explicit SimScreen(std::uint16_t port, const QStringList& faults = {});
     ~SimScreen();
     SimScreen(const SimScreen&) = delete;
     SimScreen& operator=(const SimScreen&) = delete;
