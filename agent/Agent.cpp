@@ -46,8 +46,11 @@ int KindOf(const QString& command) {
 Agent::Agent(const AgentOptions& options, IBrokerClient& client, IScreenControl& control,
              AgentClock* clock)
     : m_options(options), m_ownClock(clock ? nullptr : std::make_unique<SystemClock>()),
-      m_clock(clock ? *clock : *m_ownClock), m_client(client), m_control(control),
-      m_store(options.stateFolder, options.name.Text()),
+      m_alarms(clock ? *clock : *m_ownClock), m_clock(m_alarms.Add()), m_client(client),
+      m_clockKeeping(control, m_alarms.Add(), options.port.port,
+                     static_cast<std::uint16_t>(std::max(options.screen, 0)),
+                     QTimeZone::systemTimeZone(), options.name.Text()),
+      m_control(m_clockKeeping.Watched()), m_store(options.stateFolder, options.name.Text()),
       m_takeDownStore(options.stateFolder, options.name.Text()),
       m_takeDown(m_takeDownStore.Load()) {
     m_store.RemoveLeftovers();
@@ -67,6 +70,11 @@ Agent::Agent(const AgentOptions& options, IBrokerClient& client, IScreenControl&
     connect(&m_client, &IBrokerClient::Connected, this, &Agent::OnConnected);
     connect(&m_client, &IBrokerClient::MessageArrived, this, &Agent::OnMessage);
     connect(&m_clock, &AgentClock::Alarm, this, &Agent::OnAlarm);
+    connect(&m_clockKeeping, &ClockKeeping::Changed, this, [this] {
+        m_status.clock = m_clockKeeping.LastSet().toString(Qt::ISODate);
+        m_status.clockRefused = m_clockKeeping.Refused();
+        PublishStatus();
+    });
 }
 
 void Agent::Start() {
@@ -76,12 +84,14 @@ void Agent::Start() {
         m_client.Subscribe(m_options.name.Topic(command));
     // A take-down kept from before: the screen is reached without the broker.
     m_clock.SetAlarm(m_takeDown);
+    m_clockKeeping.Start();
 }
 
 void Agent::EndWork() {
     m_ending = true;
     m_retry.stop();
     m_play.stop();
+    m_clockKeeping.Stop();
 }
 
 void Agent::Stop(int limitMs) {
@@ -185,6 +195,7 @@ void Agent::ApplyList() {
     Hold({before.digest, true, list.stamp.IsSet() ? list.stamp : before.stamp});
     m_status.digest.clear();
     m_sending = true;
+    m_clockKeeping.SetSending(true);
     SendOptions options;
     // What came meanwhile is taken in between two programs: a live or an insert is played.
     options.onStep = [this](const SendStep&) {
@@ -194,6 +205,7 @@ void Agent::ApplyList() {
     options.stop = [this] { return m_ending; };
     const SendReport report = SendList(m_control, programs, target, options);
     m_sending = false;
+    m_clockKeeping.SetSending(false);
     // Left unknown, with nothing said of it: the goodbye follows.
     if (report.result == SendReport::Stopped)
         return;

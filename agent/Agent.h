@@ -2,6 +2,8 @@
 
 #include "agent/AgentClock.h"
 #include "agent/AgentOptions.h"
+#include "agent/ClockAlarms.h"
+#include "agent/ClockKeeping.h"
 #include "agent/DigestStore.h"
 #include "agent/TakeDownStore.h"
 #include "fleet/ListMessage.h"
@@ -31,7 +33,8 @@ struct SendReport;
 // A live, insert or reset message goes out at once, a live or insert even between two
 // programs of a list being sent; of several waiting, the newest of each kind wins. A live or
 // insert with an end is taken down then (kept on disk, so also after a restart, at once when
-// the end passed meanwhile); a newer one replaces that end with its own or none.
+// the end passed meanwhile); a newer one replaces that end with its own or none. The screen's
+// clock is kept between sends (ClockKeeping), and the status says when it was last set.
 class Agent final : public QObject {
     Q_OBJECT
 public:
@@ -82,9 +85,11 @@ private:
 
     AgentOptions m_options;
     std::unique_ptr<AgentClock> m_ownClock;
+    ClockAlarms m_alarms;
     AgentClock& m_clock;
     IBrokerClient& m_client;
-    IScreenControl& m_control;
+    ClockKeeping m_clockKeeping;
+    IScreenControl& m_control; // the keeper's watch in front of the screen's control
     DigestStore m_store;
     TakeDownStore m_takeDownStore;
     QDateTime m_takeDown;

@@ -8,7 +8,6 @@
 #include <QCommandLineParser>
 #include <QHash>
 
-#include <cstdio>
 #include <string_view>
 
 using namespace std::literals;
@@ -29,34 +28,19 @@ std::optional<AgentOptions> ReadAgentOptions(const QStringList& arguments, int& 
         return std::nullopt;
     };
     QCommandLineParser parser;
-    for (const QString& name : kValueOptions)
-        parser.addOption(QCommandLineOption(name, {}, name));
-    parser.addOption(QCommandLineOption("config", {}, "file"));
-    parser.addOption(QCommandLineOption("discovery"));
-    parser.addOption(QCommandLineOption("forget"));
-    parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
-    parser.addOption(QCommandLineOption(QStringList{"v", "version"}));
-    if (!parser.parse(arguments))
-        return wrong(parser.errorText());
-    if (parser.isSet("help") || parser.isSet("version")) {
-        std::fputs(parser.isSet("help") ? str::kAgentHelp
-                                        : "barscreen-agent " BARSCREEN_VERSION "\n",
-                   stdout);
-        status = 0;
+    const std::optional<QHash<QString, QString>> read =
+        ReadProgramOptions(parser, arguments,
+                           {kValueOptions,
+                            kFlags,
+                            {},
+                            {"forget"},
+                            str::kAgentHelp,
+                            "barscreen-agent " BARSCREEN_VERSION "\n"},
+                           status, agentlog::Say);
+    if (!read)
         return std::nullopt;
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return wrong(QString::asprintf(str::kAgentOperand,
-                                       qUtf8Printable(parser.positionalArguments().first())));
-
-    QHash<QString, QString> values;
     QString error;
-    if (parser.isSet("config") &&
-        !ReadOptionsFile(parser.value("config"), kValueOptions + kFlags, values, error))
-        return wrong(error);
-    for (const QString& name : kValueOptions)
-        if (parser.isSet(name))
-            values.insert(name, parser.value(name));
+    const QHash<QString, QString>& values = *read;
     const QString discovery = values.value("discovery").toLower();
     if (!discovery.isEmpty() && discovery != "true" && discovery != "yes" && discovery != "false" &&
         discovery != "no")

@@ -4,7 +4,7 @@ set -eu
 arm-none-eabi-size -A "$1" | awk '
     $1 == ".isr_vector" || $1 == ".text" || $1 == ".init_array" || $1 == ".ARM.exidx" { flash += $2 }
     $1 == ".data" { flash += $2; ram += $2 }
-    $1 == ".bss" || $1 == "._stack" { ram += $2 }
+    $1 == ".bss" || $1 == ".noinit" || $1 == "._stack" { ram += $2 }
     END {
         print "| what | measured | baseline | goal | |"
         print "|---|---|---|---|---|"

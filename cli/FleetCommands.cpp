@@ -54,6 +54,7 @@ QString StatusRow(const QString& name, const ScreenStatus& s) {
     };
     return column(name, 24) + column(Text(s.online ? str::kFleetYes : str::kFleetNo), 4) +
            column(s.digest.left(12), 12) + column(s.command, 6) + column(s.time, 20) +
+           column(s.clockRefused ? Text(str::kFleetClockRefused) : s.clock, 20) +
            (s.command.isEmpty() ? QString() : Outcome(s));
 }
 

@@ -8,7 +8,6 @@
 // the host's checks and the screen alike.
 namespace engine {
 
-inline constexpr std::uint8_t kSetClock = 16;
 inline constexpr std::size_t kClockPayload = 8;
 
 struct ClockSetting {
@@ -37,5 +36,9 @@ bool IsPossible(const ClockSetting& clock);
 // The payload's clock: year (little-endian), month, day, hour, minute, second, day of the
 // week; false when the payload is not of that size.
 bool ReadClock(const std::uint8_t* payload, std::size_t size, ClockSetting& clock);
+// The clock `elapsedMs` milliseconds after `from` (a possible clock): the seconds carried into
+// the minutes, hours, days, months and years of the Gregorian calendar, leap years included,
+// with the day of the week of the date reached. What a screen keeps from its ticks.
+ClockSetting ClockAfter(const ClockSetting& from, std::int64_t elapsedMs);
 
 } // namespace engine

@@ -24,7 +24,7 @@ char* Digits(char* out, int value, int digits) {
 }
 
 // "YYYY-MM-DD" or "HH:MM:SS"; returns its length.
-std::size_t FormatClock(const Clock& c, bool date, char* out) {
+std::size_t FormatClock(const ClockSetting& c, bool date, char* out) {
     const int a = date ? c.year : c.hour, b = date ? c.month : c.minute,
               d = date ? c.day : c.second;
     const char separator = date ? '-' : ':';
@@ -82,7 +82,8 @@ void DrawText(const IGlyphs& glyphs, const std::uint8_t* chars, const std::uint8
     }
 }
 
-void DrawView(const IGlyphs& glyphs, const View& view, int width, const Clock& clock, IDots& dots) {
+void DrawView(const IGlyphs& glyphs, const View& view, int width, const ClockSetting& clock,
+              IDots& dots) {
     if (!view.lit)
         return;
     RowClip bar(dots, width);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Clock.h"
 #include "engine/Colours.h"
 #include "engine/FrameBuffer.h"
 #include "engine/Glyphs.h"
@@ -38,13 +39,9 @@ private:
 void DrawText(const IGlyphs& glyphs, const std::uint8_t* chars, const std::uint8_t* colours,
               std::size_t size, int x, int y, IDots& dots);
 
-// The moment the date and the time show.
-struct Clock {
-    int year = 1970, month = 1, day = 1;
-    int hour = 0, minute = 0, second = 0;
-};
-
-// The bar `width` dots wide as `view` shows it, on dots that are all dark.
-void DrawView(const IGlyphs& glyphs, const View& view, int width, const Clock& clock, IDots& dots);
+// The bar `width` dots wide as `view` shows it, on dots that are all dark; the date and the
+// time as `clock` reads.
+void DrawView(const IGlyphs& glyphs, const View& view, int width, const ClockSetting& clock,
+              IDots& dots);
 
 } // namespace engine

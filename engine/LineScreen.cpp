@@ -4,19 +4,12 @@
 
 namespace engine {
 
-namespace {
-
-constexpr std::uint8_t kAck = 0x06;
-constexpr std::uint8_t kNak = 0x15;
-
-} // namespace
-
 std::size_t EncodeReply(std::uint8_t screen, std::uint8_t sequence, std::uint8_t command,
                         std::uint8_t nakReason, std::uint8_t* out) {
     const std::uint8_t length = nakReason ? 2 : 1;
     out[0] = 0xAA;
     out[1] = 0x55;
-    out[2] = static_cast<std::uint8_t>(screen | 0x80);
+    out[2] = static_cast<std::uint8_t>(screen | kReplyBit);
     out[3] = sequence;
     out[4] = nakReason ? kNak : kAck;
     out[5] = length;
@@ -37,22 +30,45 @@ std::size_t LineScreen::NextReply(std::uint32_t nowMs, std::uint8_t* out) {
         if (e.kind == FrameReceiver::Kind::None)
             return 0;
         // Replies of other screens and frames for other numbers get no answer.
-        if ((e.address & 0x80) != 0 || (e.address & 0x3F) != number_)
+        if ((e.address & kReplyBit) != 0 || (e.address & kScreenBits) != number_)
             continue;
         if (e.kind == FrameReceiver::Kind::Damaged)
             return EncodeReply(number_, e.sequence, e.command, kNakDamaged, out);
-        if (screen_.Repeats(e.sequence, e.crc, nowMs))
+        const Millis now = Widen(nowMs);
+        if (screen_.Repeats(e.sequence, e.crc, now))
             return EncodeReply(number_, e.sequence, e.command, 0, out);
-        const Outcome outcome = screen_.Apply(e.command, e.payload, e.length, nowMs);
-        if (outcome.Taken())
-            screen_.Took(e.sequence, e.crc, nowMs);
+        const Outcome outcome = screen_.Apply(e.command, e.payload, e.length, now);
+        if (outcome.Taken()) {
+            screen_.Took(e.sequence, e.crc, now);
+            takenAt_ = nowMs;
+        }
+        if (outcome.change == Outcome::Change::Clock) {
+            clock_ = outcome.clock;
+            clockSetAt_ = now;
+        }
         return EncodeReply(number_, e.sequence, e.command, outcome.reason, out);
     }
 }
 
 View LineScreen::Look(std::uint32_t nowMs) {
     const Parameters params = state_.Params();
-    return playback_.Look(state_, params.count, params.width, nowMs);
+    return playback_.Look(state_, params.count, params.width, Widen(nowMs));
+}
+
+ClockSetting LineScreen::ClockAt(std::uint32_t nowMs) {
+    return ClockAfter(clock_, Widen(nowMs) - clockSetAt_);
+}
+
+Millis LineScreen::Widen(std::uint32_t nowMs) {
+    // Told apart by how far apart they are: a tick read a little before the last one given is
+    // not taken for a wrap.
+    const auto ahead = static_cast<std::int32_t>(nowMs - lastTick_);
+    const Millis widened = widened_ + ahead;
+    if (ahead > 0) {
+        lastTick_ = nowMs;
+        widened_ = widened;
+    }
+    return widened;
 }
 
 } // namespace engine

@@ -20,67 +20,88 @@ template <typename T> T Min(T a, T b) {
 
 } // namespace
 
-std::size_t PhasesOf(const Program& program, int width, Phase* phases) {
-    std::size_t count = 0;
-    const std::uint16_t length = program.TextLength();
-    if (length == 0)
-        return 0;
+Phase Playback::PhaseAt(std::size_t slot) const {
+    const Program& program = show_.record;
+    const std::size_t textSlots = 2 * show_.pageCount;
+    if (slot >= textSlots) {
+        // An empty text plays nothing, not even the date and time.
+        const bool shown =
+            textSlots > 0 && program.dateTime != 0 && program.delay < 250 && !show_.live;
+        const Phase::Kind kind = slot == textSlots ? Phase::Kind::Date : Phase::Kind::Time;
+        return {kind, 0, 0, shown ? kDateTimeShow : 0, 0, 0, 0, 0};
+    }
     const Millis step = (10 - Min<int>(program.speed, 9)) * 10;
     const bool still = program.delay >= 250;
     const Millis hold = still ? kForever : program.delay * Millis{100};
-    auto add = [&](const Phase& p) {
-        if (p.duration > 0)
-            phases[count++] = p;
-    };
-
+    const std::size_t page = slot / 2;
+    const bool entry = slot % 2 == 0;
+    const TextPage text = show_.pages[page];
+    Phase phase;
     if (program.mode == 0) { // 左移: one continuous movement
-        const int textWidth = static_cast<int>(length) * 8;
-        const int endX = textWidth <= width ? 0 : width - textWidth;
-        add({Phase::Kind::ScrollLeft, 0, length, (width - endX) * step, step, width, endX, 0});
-        add({Phase::Kind::Hold, 0, length, hold, 0, endX, endX, 0});
+        const int textWidth = static_cast<int>(text.end) * 8;
+        const int endX = textWidth <= show_.width ? 0 : show_.width - textWidth;
+        phase = entry ? Phase{Phase::Kind::ScrollLeft,
+                              0,
+                              text.end,
+                              (show_.width - endX) * step,
+                              step,
+                              show_.width,
+                              endX,
+                              0}
+                      : Phase{Phase::Kind::Hold, 0, text.end, hold, 0, endX, endX, 0};
     } else {
-        std::uint8_t chars[Program::kCells];
-        for (std::uint16_t i = 0; i < length; ++i)
-            chars[i] = program.cells[i].ch;
-        TextPage pages[kMaxPages];
-        const std::size_t pageCount = LayOutPages(chars, length, width, pages);
-        for (std::size_t i = 0; i < pageCount; ++i) {
-            const TextPage page = pages[i];
-            const Millis pageHold = still && i + 1 < pageCount ? kStillPage : hold;
-            switch (program.mode) {
-            case 1: // 下移: comes down from above the bar
-            case 2: // 上移: comes up from below
-                add({Phase::Kind::Vertical, page.first, page.end, kRows * step, step, 0, 0,
-                     program.mode == 1 ? -kRows : kRows});
-                add({Phase::Kind::Hold, page.first, page.end, pageHold, 0, 0, 0, 0});
-                break;
-            case 4: // 闪烁
-                add({Phase::Kind::Flash, page.first, page.end, Max(pageHold, kMinFlash), 0, 0, 0,
-                     0});
-                break;
-            default: // 直接显示, and any entry mode the screen does not know
-                add({Phase::Kind::Hold, page.first, page.end, Max(pageHold, kMinDirect), 0, 0, 0,
-                     0});
-                break;
-            }
+        const Millis pageHold = still && page + 1 < show_.pageCount ? kStillPage : hold;
+        switch (program.mode) {
+        case 1: // 下移: comes down from above the bar
+        case 2: // 上移: comes up from below
+            phase = entry ? Phase{Phase::Kind::Vertical,
+                                  text.first,
+                                  text.end,
+                                  kRows * step,
+                                  step,
+                                  0,
+                                  0,
+                                  program.mode == 1 ? -kRows : kRows}
+                          : Phase{Phase::Kind::Hold, text.first, text.end, pageHold, 0, 0, 0, 0};
+            break;
+        case 4: // 闪烁
+            phase = {
+                Phase::Kind::Flash, text.first, text.end, Max(pageHold, kMinFlash), 0, 0, 0, 0};
+            break;
+        default: // 直接显示, and any entry mode the screen does not know
+            phase = {
+                Phase::Kind::Hold, text.first, text.end, Max(pageHold, kMinDirect), 0, 0, 0, 0};
+            break;
         }
+        if (entry && program.mode != 1 && program.mode != 2)
+            phase.duration = 0; // shown at once: no entry
     }
-    if (program.dateTime != 0 && !still) {
-        add({Phase::Kind::Date, 0, 0, kDateTimeShow, 0, 0, 0, 0});
-        add({Phase::Kind::Time, 0, 0, kDateTimeShow, 0, 0, 0, 0});
-    }
-    return count;
+    if (show_.live && slot == show_.lastText)
+        phase.duration = kForever;
+    return phase;
 }
 
 void Playback::Start(int program, Source source, int width, Millis now) {
     show_.program = program;
     show_.source = source;
     show_.width = width;
-    show_.phaseCount = PhasesOf(show_.record, width, show_.phases);
+    show_.live = false;
+    const std::uint16_t length = show_.record.TextLength();
+    if (length == 0) {
+        show_.pageCount = 0;
+    } else if (show_.record.mode == 0) {
+        show_.pages[0] = {0, length};
+        show_.pageCount = 1;
+    } else {
+        std::uint8_t chars[Program::kCells];
+        for (std::uint16_t i = 0; i < length; ++i)
+            chars[i] = show_.record.cells[i].ch;
+        show_.pageCount = LayOutPages(chars, length, width, show_.pages);
+    }
     show_.start = now;
     show_.length = 0;
-    for (std::size_t i = 0; i < show_.phaseCount; ++i)
-        show_.length = Min(kForever, show_.length + show_.phases[i].duration);
+    for (std::size_t slot = 0; slot < Slots(); ++slot)
+        show_.length = Min(kForever, show_.length + PhaseAt(slot).duration);
     show_.active = true;
     resumeAt_ = -1;
 }
@@ -108,13 +129,11 @@ void Playback::Live(const Program& program, int width, Millis now) {
     show_.record = program;
     Start(-1, Source::Live, width, now);
     // The program stays until the next command: no date and time, the last phase lasts.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < show_.phaseCount; ++i)
-        if (show_.phases[i].kind != Phase::Kind::Date && show_.phases[i].kind != Phase::Kind::Time)
-            show_.phases[kept++] = show_.phases[i];
-    show_.phaseCount = kept;
-    if (kept > 0)
-        show_.phases[kept - 1].duration = kForever;
+    show_.lastText = 0;
+    for (std::size_t slot = 0; slot < 2 * show_.pageCount; ++slot)
+        if (PhaseAt(slot).duration > 0)
+            show_.lastText = slot;
+    show_.live = true;
     show_.length = kForever;
 }
 
@@ -170,8 +189,8 @@ View Playback::Look(const IPrograms& programs, std::uint16_t count, int width, M
     view.program = show_.program;
     view.source = show_.source;
     Millis t = now - show_.start;
-    for (std::size_t i = 0; i < show_.phaseCount; ++i) {
-        const Phase& p = show_.phases[i];
+    for (std::size_t slot = 0; slot < Slots(); ++slot) {
+        const Phase p = PhaseAt(slot);
         if (t >= p.duration) {
             t -= p.duration;
             continue;

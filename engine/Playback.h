@@ -46,19 +46,12 @@ struct Phase {
     enum class Kind : std::uint8_t { ScrollLeft, Vertical, Hold, Flash, Date, Time };
     Kind kind = Kind::Hold;
     std::uint16_t from = 0, to = 0; // bytes of the page
-    Millis duration = 0;
-    Millis step = 0; // per dot column or row, for movements
-    int startX = 0;  // ScrollLeft: from here to endX
+    Millis duration = 0;            // 0: the phase is passed over
+    Millis step = 0;                // per dot column or row, for movements
+    int startX = 0;                 // ScrollLeft: from here to endX
     int endX = 0;
     int startY = 0; // Vertical: from here to 0
 };
-
-// Two phases a page at most, and the date and the time.
-inline constexpr std::size_t kMaxPhases = 2 * kMaxPages + 2;
-
-// The phases in which `program` plays on a bar `width` dots wide, written to `phases`
-// (kMaxPhases); returns how many.
-std::size_t PhasesOf(const Program& program, int width, Phase* phases);
 
 class Playback {
 public:
@@ -78,19 +71,27 @@ public:
 
 private:
     enum class Mode : std::uint8_t { Loop, Insert, Live };
+    // A show's phases are made one at a time from its program and pages when they are needed,
+    // so that a program of many pages takes no table: two slots a page (its entry and its
+    // hold; "左移" has one page, the whole text), then the date and the time.
     struct Show {
         int program = -1;
         Source source = Source::None;
         Program record = {};
-        Phase phases[kMaxPhases] = {};
-        std::size_t phaseCount = 0;
+        TextPage pages[kMaxPages] = {};
+        std::size_t pageCount = 0;
         int width = 0;
         Millis start = 0;
         Millis length = 0;
         bool active = false;
+        bool live = false;        // no date and time; the last phase of the text lasts
+        std::size_t lastText = 0; // the slot of that phase
     };
 
     void Start(int program, Source source, int width, Millis now);
+    std::size_t Slots() const { return 2 * show_.pageCount + 2; }
+    // The phase in `slot` (below Slots()) of the show on the bar.
+    Phase PhaseAt(std::size_t slot) const;
     // Picks what plays after the show that just ended (or when nothing plays).
     void Next(const IPrograms& programs, std::uint16_t count, int width, Millis now);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Clock.h"
-#include "engine/NakReason.h"
+#include "engine/Codes.h"
 #include "engine/Playback.h"
 #include "engine/Program.h"
 
@@ -12,17 +12,6 @@
 // program's parts put together and checked, the programs kept, repeats, the NAK reasons, and
 // the play-out told of each. Framing, the line and what is logged are the caller's.
 namespace engine {
-
-enum Command : std::uint8_t {
-    kSendScreenNumber = 3,
-    kResetScreen = 4,
-    kSendScreenValue = 5,
-    kSetProgramCount = 6,
-    kSetScreenWidth = 7,
-    kLivePlay = 9,
-    kInsertPlay = 11,
-    kSendProgram = 13,
-};
 
 inline constexpr std::uint16_t kMaxWidth = 1024;
 inline constexpr std::size_t kPartSize = 128;

@@ -1,5 +1,7 @@
 #include "firmware/Keeping.h"
 
+#include "engine/Codes.h"
+
 #include <cstring>
 
 namespace keeping {
@@ -7,6 +9,7 @@ namespace keeping {
 namespace {
 
 constexpr std::uint16_t kParametersKey = 240;
+constexpr std::uint16_t kNumberKey = 241;
 constexpr std::size_t kSize = 6;
 
 bool Keep(engine::ProgramStore& store, std::uint16_t key, const std::uint8_t* data,
@@ -19,12 +22,24 @@ bool Keep(engine::ProgramStore& store, std::uint16_t key, const std::uint8_t* da
     return store.Commit();
 }
 
+// Written unless the store holds these bytes under `key` already.
+void KeepChanged(engine::ProgramStore& store, std::uint16_t key, const std::uint8_t* data,
+                 std::size_t size) {
+    const std::uint8_t* kept = nullptr;
+    std::size_t keptSize = 0;
+    if (store.Get(key, kept, keptSize) && keptSize == size && std::memcmp(kept, data, size) == 0)
+        return;
+    Keep(store, key, data, size);
+}
+
 } // namespace
 
 StoreState::StoreState(engine::ProgramStore& store) : store_(store) {
     store_.Load();
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
+    if (store_.Get(kNumberKey, data, size) && size == 1 && data[0] <= engine::kMaxScreen)
+        number_ = data[0];
     if (!store_.Get(kParametersKey, data, size) || size != kSize)
         return;
     params_.value = static_cast<std::uint16_t>(data[0] | data[1] << 8);
@@ -51,13 +66,13 @@ void StoreState::SetParams(const engine::Parameters& params) {
         now[2 * i] = static_cast<std::uint8_t>(words[i]);
         now[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
     }
-    const std::uint8_t* kept = nullptr;
-    std::size_t size = 0;
-    if (store_.Get(kParametersKey, kept, size) && size == kSize &&
-        std::memcmp(kept, now, kSize) == 0)
-        return;
     // The screen plays on with the new parameters even when the flash refuses them.
-    Keep(store_, kParametersKey, now, kSize);
+    KeepChanged(store_, kParametersKey, now, kSize);
+}
+
+void StoreState::SetNumber(std::uint8_t number) {
+    number_ = number;
+    KeepChanged(store_, kNumberKey, &number, 1);
 }
 
 } // namespace keeping

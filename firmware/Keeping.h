@@ -4,7 +4,8 @@
 #include "engine/Screen.h"
 
 // What the screen keeps through a power loss, in the program store: each program's compact
-// image under its number, the parameters (value, count, width) as one record. A program is
+// image under its number, the parameters (value, count, width) as one record, the screen
+// number it answers to as another. A program is
 // read back from the store each time it plays, so that the programs take no RAM.
 namespace keeping {
 
@@ -20,9 +21,16 @@ public:
     // Written to the store when they differ from those kept.
     void SetParams(const engine::Parameters& params) override;
 
+    // The screen number kept, 0 when none is.
+    std::uint8_t Number() const { return number_; }
+    // Kept when it differs from the number kept; the screen answers to it even when the
+    // flash refuses it.
+    void SetNumber(std::uint8_t number);
+
 private:
     engine::ProgramStore& store_;
     engine::Parameters params_;
+    std::uint8_t number_ = 0;
 };
 
 } // namespace keeping

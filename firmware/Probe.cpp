@@ -1,5 +1,6 @@
 #include "firmware/Probe.h"
 
+#include "firmware/Board.h"
 #include "firmware/Registers.h"
 
 using reg::At;
@@ -15,6 +16,21 @@ void Write(std::uint8_t byte) {
     while (!(At(reg::USART2_SR) & reg::kUsartTxe)) {
     }
     At(reg::USART2_DR) = byte;
+}
+
+void WriteWord(std::uint32_t word, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        Write(static_cast<std::uint8_t>(word >> (8 * i)));
+}
+
+// The byte received next, false when none comes within a few milliseconds.
+bool Read(std::uint8_t& byte) {
+    const std::uint32_t from = board::Millis();
+    while (!(At(reg::USART2_SR) & (reg::kUsartRxne | reg::kUsartOre)))
+        if (board::Millis() - from > 5)
+            return false;
+    byte = static_cast<std::uint8_t>(At(reg::USART2_DR));
+    return true;
 }
 
 void WritePlane(const engine::FrameBuffer& frame, bool red) {
@@ -39,17 +55,30 @@ void Start() {
     At(reg::USART2_CR1) = 1u << 13 | 1u << 3 | 1u << 2; // on, transmitter, receiver
 }
 
-void Serve(const engine::FrameBuffer& frame) {
-    const std::uint32_t status = At(reg::USART2_SR);
-    if (!(status & (reg::kUsartRxne | reg::kUsartOre)))
-        return;
-    if (static_cast<std::uint8_t>(At(reg::USART2_DR)) != 'F')
-        return;
+Request Next() {
+    Request request;
+    if (!(At(reg::USART2_SR) & (reg::kUsartRxne | reg::kUsartOre)))
+        return request;
+    const auto asked = static_cast<std::uint8_t>(At(reg::USART2_DR));
+    if (asked == 'F')
+        request.kind = Request::Kind::Frame;
+    else if (asked == 'N' && Read(request.number))
+        request.kind = Request::Kind::Number;
+    return request;
+}
+
+void SendFrame(const engine::FrameBuffer& frame, std::uint32_t drawnAt, std::uint32_t takenAt) {
     Write('F');
-    Write(static_cast<std::uint8_t>(frame.Width()));
-    Write(static_cast<std::uint8_t>(frame.Width() >> 8));
+    WriteWord(static_cast<std::uint32_t>(frame.Width()), 2);
+    WriteWord(drawnAt, 4);
+    WriteWord(takenAt, 4);
     WritePlane(frame, true);
     WritePlane(frame, false);
+}
+
+void SendNumber(std::uint8_t number) {
+    Write('N');
+    Write(number);
 }
 
 } // namespace probe

@@ -13,7 +13,7 @@ namespace {
 constexpr std::uint32_t kSectorBase[2] = {0x080C0000, 0x080E0000};
 constexpr unsigned kSectorNumber[2] = {10, 11};
 constexpr std::size_t kFlashSector = 128 * 1024;
-constexpr std::size_t kRamSector = 16 * 1024;
+constexpr std::size_t kRamSector = 40 * 1024;
 constexpr std::uint32_t kPsize32 = 2u << 8;
 
 bool Idle() {
@@ -59,27 +59,40 @@ public:
     }
 };
 
+// Where the start clears nothing: a reset with the RAM powered, or QEMU started again with a
+// copy of the RAM it saved, finds the store as it was. The mark tells such a store from RAM
+// that has just come up.
+struct RamSectors {
+    std::uint32_t mark;
+    std::uint8_t memory[2][kRamSector];
+};
+constexpr std::uint32_t kKeptMark = 0x4B455054;
+__attribute__((section(".noinit"))) RamSectors g_sectors;
+
 class RamFlash final : public engine::IFlash {
 public:
-    RamFlash() { std::memset(memory_, 0xFF, sizeof memory_); }
+    RamFlash() {
+        if (g_sectors.mark == kKeptMark)
+            return;
+        std::memset(g_sectors.memory, 0xFF, sizeof g_sectors.memory);
+        g_sectors.mark = kKeptMark;
+    }
     std::size_t SectorSize() const override { return kRamSector; }
-    const std::uint8_t* Sector(int sector) const override { return memory_[sector]; }
+    const std::uint8_t* Sector(int sector) const override { return g_sectors.memory[sector]; }
     bool Erase(int sector) override {
-        std::memset(memory_[sector], 0xFF, kRamSector);
+        std::memset(g_sectors.memory[sector], 0xFF, kRamSector);
         return true;
     }
     bool Program(int sector, std::size_t offset, const std::uint8_t* data,
                  std::size_t size) override {
         // As flash: only erased bytes take a value.
+        std::uint8_t* to = g_sectors.memory[sector] + offset;
         for (std::size_t i = 0; i < size; ++i)
-            if (memory_[sector][offset + i] != 0xFF)
+            if (to[i] != 0xFF)
                 return false;
-        std::memcpy(memory_[sector] + offset, data, size);
+        std::memcpy(to, data, size);
         return true;
     }
-
-private:
-    std::uint8_t memory_[2][kRamSector];
 };
 
 ControllerFlash g_controller;

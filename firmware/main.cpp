@@ -1,5 +1,6 @@
 // The bar screen's firmware: the line's bytes go to the engine and its answers back out; the
-// play-out is drawn into the panel's frame buffer as it moves on.
+// play-out is drawn into the panel's frame buffer as it moves on, the date and time from the
+// screen's own clock.
 #include "engine/Draw.h"
 #include "engine/LineScreen.h"
 #include "engine/ProgramStore.h"
@@ -14,16 +15,6 @@ namespace {
 // The bar is drawn again this often: a dot column of the fastest movement each time.
 constexpr std::uint32_t kDrawMs = 10;
 
-// The board has no clock of its own yet: the date and time show from the epoch.
-engine::Clock ClockAt(std::uint32_t ms) {
-    const std::uint32_t s = ms / 1000;
-    engine::Clock clock;
-    clock.hour = static_cast<int>(s / 3600 % 24);
-    clock.minute = static_cast<int>(s / 60 % 60);
-    clock.second = static_cast<int>(s % 60);
-    return clock;
-}
-
 } // namespace
 
 int main() {
@@ -34,7 +25,7 @@ int main() {
     probe::Start();
     static engine::ProgramStore store(storeflash::Open());
     static keeping::StoreState state(store);
-    static engine::LineScreen screen(0, state);
+    static engine::LineScreen screen(state.Number(), state);
     static engine::FrameBuffer back;
     static const engine::TableGlyphs glyphs(engine::kGlyphs);
     std::uint8_t reply[engine::LineScreen::kMaxReply];
@@ -50,10 +41,19 @@ int main() {
             drawn = now;
             const engine::View view = screen.Look(now);
             back.SetWidth(state.Params().width);
-            engine::DrawView(glyphs, view, back.Width(), ClockAt(now), back);
+            engine::DrawView(glyphs, view, back.Width(), screen.ClockAt(now), back);
             panel::Frame() = back;
         }
-        probe::Serve(back);
+        const probe::Request asked = probe::Next();
+        if (asked.kind == probe::Request::Kind::Frame)
+            probe::SendFrame(back, drawn, screen.TakenAt());
+        if (asked.kind == probe::Request::Kind::Number) {
+            if (asked.number <= engine::kMaxScreen) {
+                state.SetNumber(asked.number);
+                screen.SetNumber(asked.number);
+            }
+            probe::SendNumber(screen.Number());
+        }
         board::Wait();
     }
 }

@@ -44,6 +44,8 @@ SECTIONS
         . = ALIGN(4);
         _bss_end = .;
     } > RAM
+    /* Left as it is at a reset: the RAM store under QEMU. */
+    .noinit (NOLOAD) : { *(.noinit*) } > RAM
     /* Room the stack must keep below its top. */
     ._stack (NOLOAD) : { . = ALIGN(8); . = . + 8K; } > RAM
 }

@@ -5,6 +5,10 @@
 
 #include <QFile>
 
+#include <cstdio>
+
+namespace {
+
 bool ReadOptionsFile(const QString& path, const QStringList& names, QHash<QString, QString>& values,
                      QString& error) {
     QFile file(path);
@@ -27,4 +31,43 @@ bool ReadOptionsFile(const QString& path, const QStringList& names, QHash<QStrin
         values.insert(name, line.mid(equals + 1).trimmed());
     }
     return true;
+}
+
+} // namespace
+
+std::optional<QHash<QString, QString>>
+ReadProgramOptions(QCommandLineParser& parser, const QStringList& arguments,
+                   const ProgramOptions& spec, int& status,
+                   const std::function<void(const QString&)>& say) {
+    status = 1;
+    const auto wrong = [&](const QString& text) {
+        say(text);
+        return std::nullopt;
+    };
+    for (const QString& name : spec.values + spec.lineValues)
+        parser.addOption(QCommandLineOption(name, {}, name));
+    for (const QString& name : spec.flags + spec.lineFlags)
+        parser.addOption(QCommandLineOption(name));
+    parser.addOption(QCommandLineOption("config", {}, "file"));
+    parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
+    parser.addOption(QCommandLineOption(QStringList{"v", "version"}));
+    if (!parser.parse(arguments))
+        return wrong(parser.errorText());
+    if (parser.isSet("help") || parser.isSet("version")) {
+        std::fputs(parser.isSet("help") ? spec.help : spec.version, stdout);
+        status = 0;
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return wrong(QString::asprintf(str::kAgentOperand,
+                                       qUtf8Printable(parser.positionalArguments().first())));
+    QHash<QString, QString> values;
+    QString error;
+    if (parser.isSet("config") &&
+        !ReadOptionsFile(parser.value("config"), spec.values + spec.flags, values, error))
+        return wrong(error);
+    for (const QString& name : spec.values)
+        if (parser.isSet(name))
+            values.insert(name, parser.value(name));
+    return values;
 }

@@ -1,11 +1,31 @@
 #pragma once
 
+#include <QCommandLineParser>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
-// A configuration file of the fleet's programs (--config): one `option = value` a line, by the
-// options' long names; # starts a comment line. False, `error` in the system's words, when it
-// cannot be read or a line names no option of `names`.
-bool ReadOptionsFile(const QString& path, const QStringList& names, QHash<QString, QString>& values,
-                     QString& error);
+#include <functional>
+#include <optional>
+
+// The command line of a fleet's program: its options, --config, --help and --version, and no
+// operand.
+struct ProgramOptions {
+    QStringList values;     // options with a value that the configuration file may hold too
+    QStringList flags;      // flags that the configuration file may hold too
+    QStringList lineValues; // options with a value that only the command line takes
+    QStringList lineFlags;  // flags that only the command line takes
+    const char* help;       // what --help prints
+    const char* version;    // what --version prints
+};
+
+// The values of `spec.values` and `spec.flags`: the configuration file's (--config: one
+// `option = value` a line, by the options' long names; # starts a comment line), the command
+// line's values in their place. The command line's flags and its own options are read from
+// `parser`. Nothing with `status` 0 after --help or --version (printed on standard output), or
+// with `status` 1 and the reason given to `say` in the system's words: a wrong command line, a
+// file that cannot be read or a line that names no option the file may hold.
+std::optional<QHash<QString, QString>>
+ReadProgramOptions(QCommandLineParser& parser, const QStringList& arguments,
+                   const ProgramOptions& spec, int& status,
+                   const std::function<void(const QString&)>& say);

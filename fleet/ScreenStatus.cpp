@@ -24,6 +24,10 @@ QByteArray ScreenStatus::ToJson() const {
         object["sequence"] = stamp.sequence;
         object["published"] = stamp.published.toString(Qt::ISODateWithMs);
     }
+    if (!clock.isEmpty())
+        object["clock"] = clock;
+    if (clockRefused)
+        object["clockRefused"] = true;
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -44,6 +48,8 @@ std::optional<ScreenStatus> ReadScreenStatus(const QByteArray& json) {
     status.time = o.value("time").toString();
     status.answers = o.value("answers").toString();
     status.shown = o.value("shown").toString();
+    status.clock = o.value("clock").toString();
+    status.clockRefused = o.value("clockRefused").toBool();
     // A stamp that does not read is none: the next publish then starts from what it sees.
     if (const std::optional<ListStamp> stamp =
             ListStamp::FromText(QString::number(o.value("sequence").toInteger()) + ' ' +

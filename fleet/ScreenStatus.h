@@ -12,7 +12,8 @@
 // What an agent says of its screen on barscreen/SITE/SCREEN/status, retained, as JSON:
 //   {"online": true, "digest": "…", "command": "list", "result": "done", "message": "…",
 //    "reason": "…", "failed": [5], "time": "2026-12-19T10:00:00Z", "shown": "…",
-//    "sequence": 7, "published": "2026-12-19T09:59:58.120Z", "answers": "…"}
+//    "sequence": 7, "published": "2026-12-19T09:59:58.120Z", "clock": "2026-12-19T08:00:01Z",
+//    "clockRefused": true, "answers": "…"}
 // and, as its will, {"online": false}: the broker says so when the agent is lost.
 struct ScreenStatus {
     // What the last command came to.
@@ -25,13 +26,15 @@ struct ScreenStatus {
     QString digest;  // of the list the screen holds; empty: none known
     QString command; // list, live, insert, reset or expire; empty: nothing done yet
     QString result;
-    QString message;         // the system's words for a failure
-    QString reason;          // and the control's
-    std::vector<int> failed; // the failed programs by the numbers the list shows
-    QString time;            // of the result, ISO 8601 in UTC
-    QString shown;           // the text last played live; empty: none
-    ListStamp stamp;         // of the newest list taken; none before the first stamped one
-    QString answers;         // the "id" of the live, insert or reset message the result is of
+    QString message;           // the system's words for a failure
+    QString reason;            // and the control's
+    std::vector<int> failed;   // the failed programs by the numbers the list shows
+    QString time;              // of the result, ISO 8601 in UTC
+    QString shown;             // the text last played live; empty: none
+    ListStamp stamp;           // of the newest list taken; none before the first stamped one
+    QString clock;             // when the agent last set the screen's clock, UTC; empty: not yet
+    bool clockRefused = false; // the screen refused its clock (an older screen without one)
+    QString answers;           // the "id" of the live, insert or reset message the result is of
 
     QByteArray ToJson() const;
 };

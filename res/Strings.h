@@ -230,7 +230,7 @@ inline constexpr char kProgramOption[] = "preview: 只画第 N 个节目 (开机
 inline constexpr char kDotOption[] = "preview: 点距 2-8 像素, 默认 4";
 inline constexpr char kFontOption[] = "preview: Unifont .hex 点阵字库";
 inline constexpr char kAtOption[] = "clock: 设成这个时间, 不用本机时钟;\n"
-                                  "schedule show: 按这个当地时间看";
+                                    "schedule show: 按这个当地时间看";
 inline constexpr char kQuietOption[] = "不显示进度";
 inline constexpr char kHelpOption[] = "显示本帮助";
 inline constexpr char kVersionOption[] = "显示版本";
@@ -388,8 +388,9 @@ inline constexpr char kFleetOffline[] = "离线";
 inline constexpr char kFleetNoReport[] = "没有报告";
 inline constexpr char kFleetYes[] = "是";
 inline constexpr char kFleetNo[] = "否";
-inline constexpr char kFleetStatusHeader[] =
-    "屏                       在线 节目表       命令   时间                 结果";
+inline constexpr char kFleetClockRefused[] = "屏不接受";
+inline constexpr char kFleetStatusHeader[] = "屏                       在线 节目表       命令   "
+                                             "时间                 校时                 结果";
 
 // barscreen-agent
 inline constexpr char kAgentHelp[] =
@@ -431,6 +432,10 @@ inline constexpr char kAgentForgotten[] = "%s: 已撤下 Home Assistant 的通�
 inline constexpr char kAgentNotForgotten[] = "%s: 服务器没有在 %d 秒内收下撤下通告的消息。";
 inline constexpr char kAgentStateNotAFile[] = "状态文件 [%s] 不是普通文件, 不用它!";
 inline constexpr char kAgentBadStamp[] = "节目表消息的第一行 (发布时间和序号) 不对。";
+inline constexpr char kAgentClockRefused[] =
+    "%s: 屏不接受校时 (%s), 也许是没有时钟的旧屏; 到明天这个时间再试。";
+inline constexpr char kAgentClockHostYear[] =
+    "%s: 本机时钟的年份 %d 不在条屏能记的 2000 到 2099 年之间, 不校时。";
 inline constexpr char kAgentOlderList[] =
     "节目表 (发布于 %s) 比屏已收下的 (发布于 %s) 旧, 不发送。";
 
@@ -489,6 +494,7 @@ inline constexpr char kWebNoToken[] = "请求缺少本次登录的令牌, 不接
 inline constexpr char kWebNotAllowed[] = "这个用户不能做这件事。";
 inline constexpr char kWebLoginWait[] = "登录失败太多, 请 %d 秒后再试。";
 inline constexpr char kWebWrongPassword[] = "用户名或密码不对。";
+inline constexpr char kWebLoginBusy[] = "登录的人太多, 请稍后再试。";
 inline constexpr char kWebBadListName[] =
     "节目表名不对: 要 1-64 个字母、数字、空格或 . _ -, 不以 . 开头。";
 inline constexpr char kWebNoList[] = "没有这个节目表。";
@@ -562,6 +568,9 @@ inline constexpr PageText kWebPage[] = {
     {"insert", "插播", "Insert"},
     {"reset", "复位", "Reset"},
     {"message", "消息", "Message"},
+    {"messageFor", "显示多久", "For how long"},
+    {"forHint", "如 20m、1h30m; 空着: 一直显示", "as 20m, 1h30m; empty: until replaced"},
+    {"until", "显示到", "until"},
     {"record", "发送记录", "Record"},
     {"when", "时间", "When"},
     {"what", "内容", "What"},

@@ -6,7 +6,8 @@
 # MQTT pieces: libmosquitto to build with, and the broker, its clients and openssl for the
 # tests, which start their own broker with certificates they make; OpenSSL's and libsystemd's
 # headers for the agent (why a certificate was refused; readiness and the watchdog), and
-# systemd's own tools, which check the agent's unit; the screen's firmware: the
+# systemd's own tools, which check the agent's unit, with systemd-nspawn and curl, with which
+# a container boots systemd to run the installed units; the screen's firmware: the
 # arm-none-eabi cross compiler with newlib and its C++ library, and qemu-system-arm, in which
 # the tests boot it; the web console's Qt HttpServer, Qt WebSockets and libsodium (its
 # password hashes), and the headless Chromium with its driver and Selenium that its browser
@@ -17,6 +18,7 @@ PACKAGES="g++ cmake ninja-build qt6-base-dev qt6-serialport-dev libgl-dev libgte
 fonts-noto-cjk unifont qt6-translations-l10n xvfb xauth imagemagick \
 desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin groff-base ser2net \
 pkg-config libmosquitto-dev mosquitto mosquitto-clients openssl libssl-dev libsystemd-dev systemd \
+systemd-container curl \
 gcc-arm-none-eabi libnewlib-arm-none-eabi libstdc++-arm-none-eabi-newlib qemu-system-arm \
 qt6-httpserver-dev qt6-websockets-dev libsodium-dev chromium chromium-driver python3-selenium zsh \
 tzdata"

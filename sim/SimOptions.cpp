@@ -39,6 +39,8 @@ const SimOption kOptions[] = {
     {"refuse-program", "n",
      "Fault: refuse program n (0-221, 223 the power-on program) as bad arguments, as a screen "
      "that cannot take what it holds."},
+    {"no-clock", nullptr,
+     "Fault: an older screen without the clock: refuse SetClock as an unknown command."},
 };
 
 bool ToInt(const QString& text, int low, int high, int& out) {
@@ -181,6 +183,7 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, std::str
         }
     }
     o.faults.seed = static_cast<std::uint32_t>(seed);
+    o.faults.noClock = parser.isSet("no-clock");
     if (!ReadScreens(parser, o.screens, message))
         return std::nullopt;
     struct FractionOption {

@@ -1,7 +1,5 @@
 #include "sim/Snapshot.h"
 
-#include <QDateTime>
-
 namespace {
 
 QString Playing(const BarView& view) {
@@ -19,18 +17,6 @@ QString Playing(const BarView& view) {
     return what;
 }
 
-// The clock's reading as the renderer takes it.
-std::tm Reading(const QDateTime& clock) {
-    std::tm tm{};
-    tm.tm_year = clock.date().year() - 1900;
-    tm.tm_mon = clock.date().month() - 1;
-    tm.tm_mday = clock.date().day();
-    tm.tm_hour = clock.time().hour();
-    tm.tm_min = clock.time().minute();
-    tm.tm_sec = clock.time().second();
-    return tm;
-}
-
 } // namespace
 
 std::vector<Snapshot> TakeSnapshots(ScreenLine& line, const DotFont& font, int baud) {
@@ -41,7 +27,7 @@ std::vector<Snapshot> TakeSnapshots(ScreenLine& line, const DotFont& font, int b
             const ScreenEngine::Millis now = line.Now();
             const BarView view = engine.View(now);
             const ScreenState& s = engine.State();
-            shot.bar = RenderBar(font, view, s.width, Reading(engine.ClockAt(now)));
+            shot.bar = RenderBar(font, view, s.width, ClockReading(engine.ClockAt(now)));
             shot.status = QString("屏号 %1 · %2 · %3 波特 · 宽 %4 点 · 节目数 %5 · 播放：%6")
                               .arg(s.number)
                               .arg(QString::fromStdString(line.Path()))

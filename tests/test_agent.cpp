@@ -207,6 +207,9 @@ TEST_F(AgentRules, AListNoScreenCanTakeIsRefusedOnceAndNotRetried) {
     for (const auto& c : cases) {
         auto agent = MakeAgent();
         client.published.clear();
+        // The screen's clock is set at start: the calls that follow are the list's alone.
+        ASSERT_TRUE(SpinUntil([&] { return !Status().clock.isEmpty(); }));
+        control.log.clear();
         client.Deliver(kList, ListOfPrograms(1, "不行", c.screen, c.width), true);
         ASSERT_TRUE(ListReported());
         EXPECT_EQ(Status().result, "refused");
@@ -217,7 +220,7 @@ TEST_F(AgentRules, AListNoScreenCanTakeIsRefusedOnceAndNotRetried) {
     EXPECT_TRUE(control.log.empty()) << control.log.front();
     const auto reports = std::count_if(client.published.begin(), client.published.end(),
                                        [](const auto& m) { return m.topic == kStatus; });
-    EXPECT_EQ(reports, 2); // connected, refused
+    EXPECT_EQ(reports, 3); // connected, the clock set, refused
 }
 
 TEST_F(AgentRules, AListTheScreenRefusesForWhatItHoldsIsReportedOnceAndNotRetried) {
@@ -236,9 +239,11 @@ TEST_F(AgentRules, AListTheScreenRefusesForWhatItHoldsIsReportedOnceAndNotRetrie
     client.Deliver(kList, list, true);
     SpinFor(200);
     EXPECT_EQ(Count(control.log, "SendProgram"), 2);
-    const auto reports = std::count_if(client.published.begin(), client.published.end(),
-                                       [](const auto& m) { return m.topic == kStatus; });
-    EXPECT_EQ(reports, 2); // connected, refused
+    const auto reports =
+        std::count_if(client.published.begin(), client.published.end(), [](const auto& m) {
+            return m.topic == kStatus && ReadScreenStatus(m.payload)->command == "list";
+        });
+    EXPECT_EQ(reports, 1);
     // A list published again is a new request: the screen, mended meanwhile, takes it.
     client.Deliver(kList, Stamped(list, 1, "2026-12-19T10:00:00.000Z"), true);
     ASSERT_TRUE(SpinUntil([&] { return Status().result == "done"; }));

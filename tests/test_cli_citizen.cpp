@@ -413,6 +413,7 @@ TEST(CliStatus, TheTableLinesUpWithChineseNames) {
     status.command = "list";
     status.result = ScreenStatus::kDone;
     status.time = "2026-12-19T16:00:00Z";
+    status.clock = "2026-12-19T08:00:00Z";
     const QString heading = QString::fromUtf8(str::kFleetStatusHeader);
     const auto at = [](const QString& line, const QString& text) {
         return columns::Width(line.left(line.indexOf(text)));
@@ -422,7 +423,13 @@ TEST(CliStatus, TheTableLinesUpWithChineseNames) {
         EXPECT_EQ(at(row, "是"), at(heading, "在线")) << row.toStdString();
         EXPECT_EQ(at(row, "0123456789ab "), at(heading, "节目表")) << row.toStdString();
         EXPECT_EQ(at(row, "list"), at(heading, "命令")) << row.toStdString();
-        EXPECT_EQ(at(row, "2026"), at(heading, "时间")) << row.toStdString();
+        EXPECT_EQ(at(row, "2026-12-19T16"), at(heading, "时间")) << row.toStdString();
+        EXPECT_EQ(at(row, "2026-12-19T08"), at(heading, "校时")) << row.toStdString();
         EXPECT_EQ(at(row, "完成"), at(heading, "结果")) << row.toStdString();
     }
+    // A screen that refuses its clock says so in the clock's column.
+    status.clockRefused = true;
+    const QString refused = StatusRow("shop1/window", status);
+    EXPECT_EQ(at(refused, QString::fromUtf8(str::kFleetClockRefused)), at(heading, "校时"));
+    EXPECT_EQ(at(refused, "完成"), at(heading, "结果")) << refused.toStdString();
 }

@@ -449,9 +449,12 @@ TEST_F(Fleet, AListNoScreenCanTakeIsRefusedOnceAndAnnouncementsAreApart) {
         AgentArguments(broker.Address(), "上海/门", screen.Address(), {"--discovery"}));
     StatusWatcher watcher(broker.Address());
     watcher.Subscribe("homeassistant/#");
+    // Each has said it set the screen's clock, before the reports are counted.
     ASSERT_TRUE(watcher.WaitUntil(
         [&] {
-            return AllOnline(watcher, {"北京/门", "上海/门"});
+            return AllOnline(watcher, {"北京/门", "上海/门"}) &&
+                   !watcher.statuses["北京/门"].clock.isEmpty() &&
+                   !watcher.statuses["上海/门"].clock.isEmpty();
         },
         kWait));
     // Each announces two, and empties the two they shared under the earlier form of the ids.
@@ -492,9 +495,12 @@ TEST_F(Fleet, AListTheScreenRefusesForWhatItHoldsIsReportedOnceAndNotSentAgain) 
     AgentProcess agent(AgentArguments(broker.Address(), "shop/door", screen.Address()));
     StatusWatcher watcher(broker.Address());
     ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {"shop/door"}); }, kWait));
-    int reports = 0;
+    int reports = 0; // of the list, besides the clock's
     QObject::connect(&watcher.Client(), &MqttClient::MessageArrived, &watcher.Client(),
-                     [&](const QString& topic) { reports += topic.endsWith("status") ? 1 : 0; });
+                     [&](const QString& topic, const QByteArray& payload) {
+                         const std::optional<ScreenStatus> s = ReadScreenStatus(payload);
+                         reports += topic.endsWith("status") && s && s->command == "list";
+                     });
 
     const QString list = WriteList(dir.filePath("three.qsd"), ListOfPrograms(3, "内容"));
     ASSERT_EQ(
@@ -741,6 +747,51 @@ TEST_F(Fleet, AnAgentStartedBeforeTheBrokerConnectsWhenItComesUp) {
     broker.Stop();
     ASSERT_TRUE(broker.Start()) << broker.Log();
     EXPECT_TRUE(watcher.WaitUntil([&] { return agent.Log().count("已连接服务器") == 2; }, 6))
+        << agent.Log().toStdString();
+}
+
+// Each agent sets its screen's clock once it reaches it, and again when the screen behind its
+// device server, restarted, answers anew; an older screen without the clock is asked once, the
+// refusal told once, and its lists go on.
+TEST_F(Fleet, AgentsSetTheirScreensClocksAndAnOldScreenIsToldOnce) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    const std::uint16_t port = FreeLoopbackPort();
+    auto screen = std::make_unique<SimScreen>(port);
+    SimScreen old(FreeLoopbackPort(), {"--no-clock"});
+    const std::vector<QString> names{"shop8/new", "shop8/old"};
+    const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-1);
+    AgentProcess agent(AgentArguments(broker.Address(), names[0], screen->Address()));
+    AgentProcess oldAgent(AgentArguments(broker.Address(), names[1], old.Address()));
+    StatusWatcher watcher(broker.Address());
+    ASSERT_TRUE(watcher.WaitUntil(
+        [&] {
+            return !watcher.statuses[names[0]].clock.isEmpty() &&
+                   watcher.statuses[names[1]].clockRefused;
+        },
+        kWait))
+        << agent.Log().toStdString() << oldAgent.Log().toStdString();
+    const QDateTime set = QDateTime::fromString(watcher.statuses[names[0]].clock, Qt::ISODate);
+    EXPECT_GE(set, start);
+    EXPECT_LE(set, QDateTime::currentDateTimeUtc());
+    EXPECT_EQ(screen->Applied("SetClock"), 1);
+    EXPECT_FALSE(watcher.statuses[names[0]].clockRefused);
+
+    const CliResult published = cli.Run(Cli(
+        broker.Address(), {"publish", WriteList(dir.filePath("old.qsd"), ListOfPrograms(1, "旧屏")),
+                           "--to", names[1]}));
+    EXPECT_EQ(published.status, 0) << published.out.toStdString();
+    EXPECT_EQ(old.ListsApplied(), 1);
+    EXPECT_EQ(old.Refused("SetClock"), 1);
+    EXPECT_EQ(oldAgent.Log().count(QString::fromUtf8("屏不接受校时")), 1)
+        << oldAgent.Log().toStdString();
+
+    // Away when a live comes, then back: the agent saw its call fail and sets the clock anew.
+    screen.reset();
+    const CliResult live = cli.Run(Cli(broker.Address(), {"live", "请稍候", "--to", names[0]}));
+    EXPECT_EQ(live.status, 4) << live.out.toStdString();
+    screen = std::make_unique<SimScreen>(port);
+    EXPECT_TRUE(PollUntil([&] { return screen->Applied("SetClock") == 1; }, kWait))
         << agent.Log().toStdString();
 }
 

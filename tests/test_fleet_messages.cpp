@@ -141,11 +141,15 @@ TEST(ScreenStatus, ReadsBackWhatAnAgentWrites) {
     status.message = QString::fromUtf8("发送节目005失败, 继续下面的发送吗?");
     status.failed = {5};
     status.time = "2026-12-19T10:00:00Z";
+    status.clock = "2026-12-19T08:00:01Z";
+    status.clockRefused = true;
     const std::optional<ScreenStatus> read = ReadScreenStatus(status.ToJson());
     ASSERT_TRUE(read);
     EXPECT_TRUE(read->online);
     EXPECT_EQ(read->message, status.message);
     EXPECT_EQ(read->failed, std::vector<int>{5});
+    EXPECT_EQ(read->clock, status.clock);
+    EXPECT_TRUE(read->clockRefused);
     const std::optional<ScreenStatus> offline = ReadScreenStatus(OfflineStatus());
     ASSERT_TRUE(offline);
     EXPECT_FALSE(offline->online);

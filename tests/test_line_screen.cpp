@@ -1,5 +1,6 @@
 // The firmware's screen on its line (engine::LineScreen), on the host: the wire's bytes in,
 // the wire's replies out, the programs kept through the state it is given.
+#include "comm/control/ScreenClock.h"
 #include "comm/protocol/ProgramImage.h"
 #include "comm/protocol/Requests.h"
 #include "data/ProgramRecord.h"
@@ -156,4 +157,49 @@ TEST(LineScreen, AProgramTheStateCannotKeepIsRefused) {
     EXPECT_EQ(replies, rig.Nak(parts[0], frame::kNakBadArguments));
     rig.Send(requests::Parameter(frame::kSetProgramCount, 0, 1));
     EXPECT_EQ(rig.screen.Look(rig.now).kind, engine::View::Kind::Blank);
+}
+
+TEST(LineScreen, KeepsTheClockSetFromItsTicks) {
+    Rig rig;
+    // Until a clock is set the date counts from the first tick.
+    EXPECT_EQ(rig.screen.ClockAt(90061000), (engine::ClockSetting{2000, 1, 2, 1, 1, 1, 7}));
+    const ScreenClock set{2028, 2, 28, 23, 59, 58, 1};
+    rig.Send(requests::Clock(0, set));
+    const std::uint32_t setAt = rig.now;
+    EXPECT_EQ(rig.screen.ClockAt(setAt + 1999), (engine::ClockSetting{2028, 2, 28, 23, 59, 59, 1}));
+    EXPECT_EQ(rig.screen.ClockAt(setAt + 2000), (engine::ClockSetting{2028, 2, 29, 0, 0, 0, 2}));
+    // An impossible clock is refused and changes nothing.
+    const frame::Frame impossible = requests::Clock(0, ScreenClock{2026, 2, 30, 8, 0, 0, 1});
+    const frame::Bytes refused = rig.Send(impossible);
+    EXPECT_EQ(refused, rig.Nak(impossible, frame::kNakBadArguments));
+    EXPECT_EQ(rig.screen.ClockAt(setAt + 2000), (engine::ClockSetting{2028, 2, 29, 0, 0, 0, 2}));
+}
+
+TEST(LineScreen, PlaysAndKeepsTheClockAcrossTheTicksWrap) {
+    Rig rig;
+    rig.now = 0xFFFFFFFFu - 20000;
+    ProgramRecord dated = Record("AB");
+    dated.SetDateTimeFlag(1); // 1 s of text, 2 s of the date, 2 s of the time
+    for (const frame::Frame& part : requests::Program(frame::kSendProgram, 0, 0, dated))
+        rig.Send(part);
+    rig.Send(requests::Parameter(frame::kSetProgramCount, 0, 1));
+    rig.Send(requests::Clock(0, ScreenClock{2027, 12, 31, 23, 59, 50, 5}));
+    rig.Send(requests::Parameter(frame::kResetScreen, 0));
+    const std::uint32_t reset = rig.now;
+    int timesShownAfterTheWrap = 0;
+    engine::View::Kind last = engine::View::Kind::Blank;
+    for (std::uint32_t t = reset; t != reset + 40000; t += 10) {
+        const engine::View view = rig.screen.Look(t);
+        ASSERT_NE(view.kind, engine::View::Kind::Blank) << t - reset << " ms after the reset";
+        if (t < reset && view.kind == engine::View::Kind::Time && last != view.kind)
+            ++timesShownAfterTheWrap;
+        last = view.kind;
+    }
+    EXPECT_GE(timesShownAfterTheWrap, 3);
+    // 40 s after the reset, past the wrap: the year has turned.
+    const ScreenClock later = rig.screen.ClockAt(reset + 40000);
+    EXPECT_EQ(ClockText(later).toStdString(), "2028-01-01 00:00:30");
+    // Still answering past the wrap.
+    const frame::Bytes answered = rig.Send(requests::Parameter(frame::kResetScreen, 0));
+    EXPECT_EQ(answered, rig.Ack(requests::Parameter(frame::kResetScreen, 0)));
 }

@@ -15,6 +15,7 @@
 #include "web/Secrets.h"
 #include "web/SendRecord.h"
 #include "web/Sessions.h"
+#include "web/UsersWatch.h"
 #include "web/WebApi.h"
 #include "web/WebServer.h"
 
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSemaphore>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebSocket>
@@ -30,7 +32,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -44,6 +50,14 @@ bool WaitFor(const std::function<bool()>& done, int seconds = kWait) {
     return done();
 }
 
+// The API's reply once it has come: a login's after its password is checked on a thread.
+WebReply Answer(WebApi& api, const WebRequest& request) {
+    auto reply = std::make_shared<std::optional<WebReply>>();
+    api.Handle(request, [reply](const WebReply& r) { *reply = r; });
+    EXPECT_TRUE(WaitFor([&] { return reply->has_value(); }));
+    return reply->value_or(WebReply{0, {}, {}, {}});
+}
+
 QJsonObject JsonOf(const WebReply& reply) {
     return QJsonDocument::fromJson(reply.body).object();
 }
@@ -53,6 +67,17 @@ QByteArray HeaderOf(const WebReply& reply, const QByteArray& name) {
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             return value;
     return {};
+}
+
+// An open page's event socket on the console at `port`, with a session's cookie.
+std::unique_ptr<QWebSocket> OpenPage(quint16 port, const QByteArray& cookie, QByteArray from = {}) {
+    const QString origin = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    auto socket = std::make_unique<QWebSocket>(from.isEmpty() ? origin : QString::fromLatin1(from));
+    QNetworkRequest request(QUrl(QString(origin).replace("http", "ws") + "/api/events"));
+    if (!cookie.isEmpty())
+        request.setRawHeader("Cookie", cookie);
+    socket->open(request);
+    return socket;
 }
 
 // What a signed-in browser sends with each request.
@@ -94,7 +119,7 @@ protected:
             if (!headers.contains("x-csrf-token"))
                 r.headers.insert("x-csrf-token", login->csrf);
         }
-        return api.Handle(r);
+        return Answer(*served, r);
     }
     WebReply Call(const QByteArray& method, const QByteArray& path, const QJsonObject& body,
                   const Login& login) {
@@ -131,6 +156,7 @@ protected:
     SendRecord record{dir.filePath("record.json")};
     FleetView fleet;
     WebApi api{s_users, lists, fleet, record, font, {}};
+    WebApi* served = &api; // the API that Call and SignIn go to
     CliRunner cli{BARSCREEN_CLI};
 };
 
@@ -158,7 +184,7 @@ TEST_F(Console, LoginGivesAStrictHttpOnlyCookieAndAWrongPasswordIsRefused) {
     overTls.path = "/api/session";
     overTls.body = R"({"user": "olga", "password": "olga-pw"})";
     overTls.tls = true;
-    EXPECT_TRUE(HeaderOf(api.Handle(overTls), "Set-Cookie").contains("; Secure"));
+    EXPECT_TRUE(HeaderOf(Answer(api, overTls), "Set-Cookie").contains("; Secure"));
 }
 
 TEST_F(Console, EachRequestIsHeldToItsSessionTokenOriginAndRole) {
@@ -250,6 +276,214 @@ TEST(Sessions, ExpireAfterTheIdleTimeButNotWhileUsed) {
     EXPECT_EQ(sessions.Use(other), nullptr); // idle for 80
     now += std::chrono::minutes(31);
     EXPECT_EQ(sessions.Use(id), nullptr);
+}
+
+// A page whose session ends is closed and hears nothing more: logged out, idle too long, its
+// account removed from the users file or given another role.
+TEST_F(Console, AnOpenPageIsClosedWhenItsSessionEnds) {
+    const QString path = dir.filePath("users");
+    QString error;
+    ASSERT_TRUE(s_users.Save(path, error));
+    UsersFile users;
+    ASSERT_TRUE(users.Load(path, error));
+    WebApi followed{users, lists, fleet, record, font, {}};
+    UsersWatch watch(path, users, followed.Sessions(), [](const QString&) {});
+    WebApi idle{users, lists, fleet, record, font, {false, std::chrono::seconds(2)}};
+    WebServer server(followed, fleet, record);
+    WebServer idleServer(idle, fleet, record);
+    const quint16 port = server.Listen(QHostAddress::LocalHost, 0);
+    const quint16 idlePort = idleServer.Listen(QHostAddress::LocalHost, 0);
+    ASSERT_TRUE(port != 0 && idlePort != 0);
+
+    struct Page {
+        const char* who;
+        Login login;
+        std::unique_ptr<QWebSocket> socket;
+        QStringList heard;
+        bool opened = false;
+        bool ended = false;
+    };
+    std::vector<std::unique_ptr<Page>> pages;
+    const auto open = [&](const char* who, WebApi& to, quint16 at) {
+        served = &to;
+        auto page = std::make_unique<Page>(Page{who, SignIn(who), nullptr, {}});
+        page->socket = OpenPage(at, page->login.cookie);
+        Page* p = page.get();
+        QObject::connect(p->socket.get(), &QWebSocket::textMessageReceived,
+                         [p](const QString& text) { p->heard << text; });
+        QObject::connect(p->socket.get(), &QWebSocket::connected, [p] { p->opened = true; });
+        QObject::connect(p->socket.get(), &QWebSocket::disconnected, [p] { p->ended = true; });
+        pages.push_back(std::move(page));
+        return p;
+    };
+    Page* loggedOut = open("olga", followed, port);
+    Page* sameUser = open("olga", followed, port);
+    Page* removed = open("vera", followed, port);
+    Page* demoted = open("adam", followed, port);
+    Page* idled = open("olga", idle, idlePort);
+    ASSERT_TRUE(WaitFor([&] {
+        return server.Watchers() == 4 &&
+               std::all_of(pages.begin(), pages.end(), [](auto& p) { return p->opened; });
+    }));
+    const auto closed = [&](std::initializer_list<const Page*> which) {
+        return WaitFor([&] {
+            return std::all_of(which.begin(), which.end(), [](const Page* p) { return p->ended; });
+        });
+    };
+
+    served = &followed;
+    EXPECT_EQ(Call("DELETE", "/api/session", {}, &loggedOut->login).status, 200);
+    EXPECT_TRUE(closed({loggedOut}));
+    UsersFile changed = s_users;
+    changed.Set({"adam", Role::Operator, s_users.Find("adam")->hash});
+    UsersFile withoutVera;
+    for (const auto& [name, user] : changed.All())
+        if (name != QLatin1String("vera"))
+            withoutVera.Set(user);
+    ASSERT_TRUE(withoutVera.Save(path, error));
+    EXPECT_TRUE(closed({removed, demoted}));
+    EXPECT_EQ(Call("GET", "/api/screens", {}, &removed->login).status, 401);
+    EXPECT_EQ(Call("GET", "/api/screens", {}, &demoted->login).status, 401);
+    // Unused for longer than the idle time, though its page stays open.
+    EXPECT_TRUE(closed({idled}));
+    EXPECT_EQ(idleServer.Watchers(), 0);
+
+    for (const auto& page : pages)
+        page->heard.clear();
+    emit fleet.BrokerChanged(true);
+    ASSERT_TRUE(WaitFor([&] { return !sameUser->heard.isEmpty(); }));
+    EXPECT_FALSE(sameUser->ended);
+    EXPECT_EQ(server.Watchers(), 1);
+    for (const Page* page : {loggedOut, removed, demoted, idled})
+        EXPECT_TRUE(page->heard.isEmpty()) << page->who;
+}
+
+// A page that reads nothing is closed once it falls too far behind, and holds no more of the
+// server's memory than that.
+TEST_F(Console, APageThatReadsNothingIsClosedOnceTooFarBehind) {
+    WebServer server(api, fleet, record);
+    const quint16 port = server.Listen(QHostAddress::LocalHost, 0);
+    ASSERT_NE(port, 0);
+    const Login olga = SignIn("olga");
+    auto reading = OpenPage(port, olga.cookie);
+    int heard = 0;
+    QObject::connect(reading.get(), &QWebSocket::textMessageReceived, [&] { ++heard; });
+    ASSERT_TRUE(WaitFor([&] { return server.Watchers() == 1; }));
+
+    // A client that upgrades and then never reads a byte.
+    const int stuck = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(stuck, 0);
+    const int small = 4096;
+    ::setsockopt(stuck, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(stuck, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const QByteArray upgrade =
+        "GET /api/events HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+        "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+        "Sec-WebSocket-Version: 13\r\nCookie: " +
+        olga.cookie + "\r\n\r\n";
+    ASSERT_EQ(::write(stuck, upgrade.constData(), upgrade.size()), upgrade.size());
+    ASSERT_TRUE(WaitFor([&] { return server.Watchers() == 2; }));
+
+    // Far more than the bound and the kernel's buffers together.
+    constexpr int kMostEvents = 2'000'000;
+    int sent = 0;
+    while (server.Watchers() == 2 && sent < kMostEvents) {
+        for (int i = 0; i < 1000; ++i)
+            emit fleet.BrokerChanged(++sent % 2 == 0);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ::close(stuck);
+    EXPECT_EQ(server.Watchers(), 1) << sent << " events sent";
+    EXPECT_LT(sent, kMostEvents);
+    // The page that reads goes on hearing.
+    EXPECT_TRUE(WaitFor([&] { return heard >= sent; })) << heard << " of " << sent;
+}
+
+// Logins are checked off the event loop, a few at once: the server answers other requests
+// meanwhile, and a flood of logins is refused beyond what may wait.
+TEST_F(Console, TheServerAnswersOthersWhileAPasswordIsChecked) {
+    QSemaphore checking, release;
+    WebApi slow{
+        s_users,
+        lists,
+        fleet,
+        record,
+        font,
+        {false, std::chrono::minutes(30), [&](const QByteArray& hash, const QByteArray& pw) {
+             checking.release();
+             release.tryAcquire(1, 20'000);
+             return secrets::VerifyPassword(hash, pw);
+         }}};
+    WebServer server(slow, fleet, record);
+    const quint16 port = server.Listen(QHostAddress::LocalHost, 0);
+    ASSERT_NE(port, 0);
+    const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(port) + "\r\n";
+    const auto request = [&](QTcpSocket& socket, const QByteArray& head, const QByteArray& body) {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        ASSERT_TRUE(socket.waitForConnected(5000));
+        socket.write(head + host + "Content-Type: application/json\r\nContent-Length: " +
+                     QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    };
+    QStringList order;
+    QByteArray loginAnswer, textsAnswer;
+    QTcpSocket login, texts;
+    QObject::connect(&login, &QTcpSocket::readyRead, [&] {
+        loginAnswer += login.readAll();
+        order << "login";
+    });
+    QObject::connect(&texts, &QTcpSocket::readyRead, [&] {
+        textsAnswer += texts.readAll();
+        order << "texts";
+    });
+    request(login, "POST /api/session HTTP/1.1\r\n", R"({"user": "olga", "password": "olga-pw"})");
+    ASSERT_TRUE(WaitFor([&] { return checking.available() > 0; }));
+    request(texts, "GET /api/texts HTTP/1.1\r\n", {});
+    ASSERT_TRUE(WaitFor([&] { return textsAnswer.contains("\r\n\r\n"); }));
+    EXPECT_TRUE(textsAnswer.startsWith("HTTP/1.1 200"));
+    EXPECT_TRUE(loginAnswer.isEmpty()) << loginAnswer.toStdString();
+
+    // Beyond those that may wait, a login is refused at once, before any password is tried.
+    int answered = 0;
+    QList<int> statuses;
+    for (int i = 1; i <= PasswordChecks::kMostWaiting; ++i) {
+        WebRequest r;
+        r.method = "POST";
+        r.path = "/api/session";
+        r.body = QStringLiteral(R"({"user": "u%1", "password": "x"})").arg(i).toUtf8();
+        r.address = QStringLiteral("10.0.0.%1").arg(i);
+        slow.Handle(r, [&](const WebReply& reply) {
+            ++answered;
+            statuses << reply.status;
+        });
+    }
+    ASSERT_EQ(statuses, QList<int>{503});
+    release.release();
+    ASSERT_TRUE(WaitFor([&] { return loginAnswer.contains("\r\n\r\n"); }));
+    EXPECT_TRUE(loginAnswer.startsWith("HTTP/1.1 200")) << loginAnswer.toStdString();
+    EXPECT_TRUE(loginAnswer.contains("Set-Cookie: barscreen_session="));
+    EXPECT_EQ(order.first(), "texts");
+    ASSERT_TRUE(WaitFor([&] { return answered == PasswordChecks::kMostWaiting; }));
+    EXPECT_EQ(statuses.count(401), PasswordChecks::kMostWaiting - 1);
+}
+
+TEST_F(Console, WrongPasswordsTriedAtOnceAreSlowedAsThoseTriedInTurn) {
+    QList<int> statuses;
+    for (int i = 0; i < LoginThrottle::kFreeFailures + 2; ++i) {
+        WebRequest r;
+        r.method = "POST";
+        r.path = "/api/session";
+        r.body = R"({"user": "olga", "password": "guess"})";
+        r.address = QStringLiteral("10.0.0.1");
+        api.Handle(r, [&](const WebReply& reply) { statuses << reply.status; });
+    }
+    ASSERT_TRUE(WaitFor([&] { return statuses.size() == LoginThrottle::kFreeFailures + 2; }));
+    EXPECT_EQ(statuses.count(429), 2);
+    EXPECT_EQ(statuses.count(401), LoginThrottle::kFreeFailures);
 }
 
 TEST(LoginSlowing, WaitsDoublePerAccountAndPerAddressAndASuccessClearsThem) {
@@ -594,30 +828,84 @@ TEST_F(ConsoleFleet, MessagesAreCheckedByTheAgentsRulesBeforeTheyAreSent) {
               422);
 }
 
+TEST_F(ConsoleFleet, ALiveForAWhileComesDownOnTimeAndAWrongLengthSendsNothing) {
+    const Login olga = SignIn("olga");
+    const QJsonArray one{"shop1/window"};
+    for (const QJsonValue& length : {QJsonValue("0s"), QJsonValue("169h"), QJsonValue("20x"),
+                                     QJsonValue(""), QJsonValue(20)}) {
+        const WebReply refused =
+            Call("POST", "/api/live", QJsonObject{{"screens", one}, {"text", "x"}, {"for", length}},
+                 olga);
+        EXPECT_EQ(refused.status, 422) << length.toVariant().toString().toStdString();
+        EXPECT_TRUE(JsonOf(refused)["error"].toString().contains("1h30m"));
+    }
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const WebReply sent =
+        Call("POST", "/api/live",
+             QJsonObject{{"screens", one}, {"text", "暂停服务"}, {"for", "2s"}}, olga);
+    ASSERT_EQ(sent.status, 200) << sent.body.toStdString();
+    const QDateTime until = QDateTime::fromString(JsonOf(sent)["until"].toString(), Qt::ISODate);
+    EXPECT_GE(before.secsTo(until), 1);
+    EXPECT_LE(before.secsTo(until), 3);
+    EXPECT_TRUE(WaitFor([&] { return screens[0]->Applied("LivePlay") == 1; }));
+    // Taken down by the agent at its end, as barscreen-cli live --for has it.
+    EXPECT_TRUE(WaitFor([&] {
+        return fleet.Screens().at("shop1/window").status.command == QLatin1String("expire");
+    }));
+    EXPECT_EQ(screens[0]->Applied("SendScreenNumber"), 1);
+    EXPECT_EQ(screens[1]->Applied("LivePlay"), 0);
+}
+
+// A thousand pages at once: every one hears the change, and the server lets each go.
+TEST_F(ConsoleFleet, AThousandOpenPagesEachHearAChange) {
+    constexpr int kPages = 1000;
+    // Each page is two descriptors here, its end and the server's.
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    const rlim_t needed = 2 * kPages + 256;
+    if (files.rlim_cur < needed) {
+        if (files.rlim_max < needed)
+            GTEST_SKIP() << "the hard limit of open files is below " << needed;
+        files.rlim_cur = needed;
+        ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &files), 0);
+    }
+    WebServer server(api, fleet, record);
+    const quint16 port = server.Listen(QHostAddress::LocalHost, 0);
+    ASSERT_NE(port, 0);
+    const Login olga = SignIn("olga");
+    std::vector<std::unique_ptr<QWebSocket>> pages;
+    std::vector<char> heard(kPages, 0);
+    for (int i = 0; i < kPages; ++i) {
+        pages.push_back(OpenPage(port, olga.cookie));
+        QObject::connect(
+            pages.back().get(), &QWebSocket::textMessageReceived, [&heard, i](const QString& text) {
+                if (text.contains(R"("name":"shop2/door")") && text.contains(R"("online":false)"))
+                    heard[i] = 1;
+            });
+    }
+    ASSERT_TRUE(WaitFor([&] { return server.Watchers() == kPages; })) << server.Watchers();
+    agents[1]->Stop();
+    EXPECT_TRUE(WaitFor([&] { return std::count(heard.begin(), heard.end(), 1) == kPages; }))
+        << std::count(heard.begin(), heard.end(), 1);
+    pages.clear();
+    EXPECT_TRUE(WaitFor([&] { return server.Watchers() == 0; })) << server.Watchers();
+    EXPECT_EQ(Call("GET", "/api/screens", {}, &olga).status, 200);
+}
+
 TEST_F(ConsoleFleet, OpenPagesHearOfEveryChangeAndOfTheBrokerGoingAndComing) {
     WebServer server(api, fleet, record);
     const quint16 port = server.Listen(QHostAddress::LocalHost, 0);
     ASSERT_NE(port, 0);
-    const QByteArray origin = "http://127.0.0.1:" + QByteArray::number(port);
     const Login olga = SignIn("olga");
 
-    const auto open = [&](const QByteArray& cookie, const QByteArray& from) {
-        auto socket = std::make_unique<QWebSocket>(QString::fromLatin1(from));
-        QNetworkRequest request(
-            QUrl(QString::fromLatin1(origin).replace("http", "ws") + "/api/events"));
-        if (!cookie.isEmpty())
-            request.setRawHeader("Cookie", cookie);
-        socket->open(request);
-        return socket;
-    };
     QStringList heard;
-    auto page = open(olga.cookie, origin);
+    auto page = OpenPage(port, olga.cookie);
     QObject::connect(page.get(), &QWebSocket::textMessageReceived,
                      [&](const QString& text) { heard << text; });
     ASSERT_TRUE(WaitFor([&] { return server.Watchers() == 1; }));
     // Without a session, or from another site's page, the socket is closed.
-    auto stranger = open({}, origin);
-    auto foreign = open(olga.cookie, "http://evil.test");
+    auto stranger = OpenPage(port, {});
+    auto foreign = OpenPage(port, olga.cookie, "http://evil.test");
     ASSERT_TRUE(WaitFor([&] {
         return stranger->state() == QAbstractSocket::UnconnectedState &&
                foreign->state() == QAbstractSocket::UnconnectedState;

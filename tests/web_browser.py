@@ -257,6 +257,20 @@ class Console(unittest.TestCase):
         self.until(lambda: self.el("login").is_displayed(), "the login form again")
         self.assertEqual(self.fetch("GET", "/api/screens"), 401)
 
+    def test_the_operator_puts_up_a_live_for_a_while(self):
+        self.login("olga")
+        self.until(lambda: self.cell(SCREENS[0], 2) == "在线", "the agent online")
+        self.driver.find_element(By.CSS_SELECTOR, f'tr[data-name="{SCREENS[0]}"] input').click()
+        self.el("message").send_keys("暂停服务")
+        self.el("message-for").send_keys("2s")
+        self.el("live").click()
+        self.until(lambda: "显示到" in self.el("send-state").text, "the end shown")
+        self.until(lambda: self.fleet.applied(0, "LivePlay") == 1, "the live on the screen")
+        # Taken down by the agent at the end the page asked for.
+        self.until(lambda: self.fleet.applied(0, "SendScreenNumber") == 1, "the live taken down")
+        self.until(lambda: self.cell(SCREENS[0], 4).startswith("expire done"), "the row says so")
+        self.assertEqual(self.fleet.applied(1, "LivePlay"), 0)
+
     def test_the_page_says_when_the_broker_is_gone_and_recovers(self):
         self.login("olga")
         self.until(lambda: self.el("broker").text == "已连接 MQTT 服务器", "the broker connected")

@@ -19,25 +19,55 @@ QByteArray SessionStore::Open(const QString& user, Role role) {
     return id;
 }
 
+bool SessionStore::Expired(const Session& session) const {
+    return m_clock() - session.lastUsed > m_idle;
+}
+
 const SessionStore::Session* SessionStore::Use(const QByteArray& id) {
     const auto it = m_sessions.find(id);
     if (it == m_sessions.end())
         return nullptr;
-    const auto now = m_clock();
-    if (now - it->lastUsed > m_idle) {
+    if (Expired(*it)) {
         m_sessions.erase(it);
+        emit Ended(id);
         return nullptr;
     }
-    it->lastUsed = now;
+    it->lastUsed = m_clock();
     return &*it;
 }
 
+bool SessionStore::Live(const QByteArray& id) const {
+    const auto it = m_sessions.find(id);
+    return it != m_sessions.end() && !Expired(*it);
+}
+
 void SessionStore::Close(const QByteArray& id) {
-    m_sessions.remove(id);
+    if (m_sessions.remove(id))
+        emit Ended(id);
 }
 
 void SessionStore::DropExpired() {
-    const auto now = m_clock();
-    for (auto it = m_sessions.begin(); it != m_sessions.end();)
-        it = now - it->lastUsed > m_idle ? m_sessions.erase(it) : std::next(it);
+    EndWhere([this](const Session& session) { return Expired(session); });
+}
+
+void SessionStore::Follow(const UsersFile& users) {
+    EndWhere([&](const Session& session) {
+        const User* user = users.Find(session.user);
+        return !user || user->role != session.role;
+    });
+}
+
+void SessionStore::EndWhere(const std::function<bool(const Session&)>& ends) {
+    QList<QByteArray> ended;
+    for (auto it = m_sessions.begin(); it != m_sessions.end();) {
+        if (ends(*it)) {
+            ended << it.key();
+            it = m_sessions.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    // Told once the store is whole again: a listener may look at it.
+    for (const QByteArray& id : ended)
+        emit Ended(id);
 }

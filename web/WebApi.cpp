@@ -87,72 +87,74 @@ void AddSecurityHeaders(WebReply& reply) {
 WebApi::WebApi(const UsersFile& users, ListLibrary& lists, FleetView& fleet, SendRecord& record,
                const DotFont& font, Setup setup)
     : m_users(users), m_lists(lists), m_fleet(fleet), m_record(record), m_font(font),
-      m_setup(setup), m_sessions(setup.idle) {}
+      m_setup(setup), m_sessions(setup.idle), m_checks(setup.verify) {}
 
-WebReply WebApi::Handle(const WebRequest& request) {
-    WebReply reply = [&] {
-        if (request.body.size() > kMaxBody)
-            return WebReply::Error(413, Text(str::kWebTooLarge));
-        const QList<QString> parts = PathParts(request.path);
-        if (parts.isEmpty() || parts[0] != QLatin1String("api"))
-            return request.method == "GET" ? Asset(request.path)
-                                           : WebReply::Error(405, Text(str::kWebNoSuchThing));
-        const QString what = parts.value(1);
-        const bool change = IsChange(request.method);
-        Caller caller;
-        if (what == QLatin1String("texts") && !change)
-            return Texts(request);
-        if (what == QLatin1String("session") && request.method == "POST") {
-            if (!SameOrigin(request.Header("origin"), request.Header("host")))
-                return WebReply::Error(403, Text(str::kWebForeignOrigin));
-            return Login(request);
-        }
-        const Role needed = what == QLatin1String("users") ? Role::Admin
-                            : change && what != QLatin1String("session") &&
-                                    what != QLatin1String("check") &&
-                                    what != QLatin1String("preview")
-                                ? Role::Operator
-                                : Role::Viewer;
-        if (std::optional<WebReply> refused = Refusal(request, caller, change, needed))
-            return *refused;
+void WebApi::Handle(const WebRequest& request, const Reply& done) {
+    if (std::optional<WebReply> reply = Answer(request, done)) {
+        AddSecurityHeaders(*reply);
+        done(*reply);
+    }
+}
 
-        std::optional<QJsonObject> body;
-        if (change && request.Header("content-type").startsWith("application/json")) {
-            body = BodyObject(request.body);
-            if (!body)
-                return WebReply::Error(400, Text(str::kWebNotJson));
+std::optional<WebReply> WebApi::Answer(const WebRequest& request, const Reply& done) {
+    if (request.body.size() > kMaxBody)
+        return WebReply::Error(413, Text(str::kWebTooLarge));
+    const QList<QString> parts = PathParts(request.path);
+    if (parts.isEmpty() || parts[0] != QLatin1String("api"))
+        return request.method == "GET" ? Asset(request.path)
+                                       : WebReply::Error(405, Text(str::kWebNoSuchThing));
+    const QString what = parts.value(1);
+    const bool change = IsChange(request.method);
+    Caller caller;
+    if (what == QLatin1String("texts") && !change)
+        return Texts(request);
+    if (what == QLatin1String("session") && request.method == "POST") {
+        if (!SameOrigin(request.Header("origin"), request.Header("host")))
+            return WebReply::Error(403, Text(str::kWebForeignOrigin));
+        return Login(request, done);
+    }
+    const Role needed = what == QLatin1String("users") ? Role::Admin
+                        : change && what != QLatin1String("session") &&
+                                what != QLatin1String("check") && what != QLatin1String("preview")
+                            ? Role::Operator
+                            : Role::Viewer;
+    if (std::optional<WebReply> refused = Refusal(request, caller, change, needed))
+        return *refused;
+
+    std::optional<QJsonObject> body;
+    if (change && request.Header("content-type").startsWith("application/json")) {
+        body = BodyObject(request.body);
+        if (!body)
+            return WebReply::Error(400, Text(str::kWebNotJson));
+    }
+    const auto json = [&](auto handler) {
+        return body ? handler(*body) : WebReply::Error(400, Text(str::kWebNotJson));
+    };
+    if (what == QLatin1String("session")) {
+        if (request.method == "DELETE") {
+            m_sessions.Close(caller.id);
+            return WebReply::Json(QJsonObject{});
         }
-        const auto json = [&](auto handler) {
-            return body ? handler(*body) : WebReply::Error(400, Text(str::kWebNotJson));
-        };
-        if (what == QLatin1String("session")) {
-            if (request.method == "DELETE") {
-                m_sessions.Close(caller.id);
-                return WebReply::Json(QJsonObject{});
-            }
-            return SessionInfo(caller);
-        }
-        if (what == QLatin1String("screens") && !change)
-            return Screens();
-        if (what == QLatin1String("lists"))
-            return Lists(request, parts);
-        if (what == QLatin1String("check") && request.method == "POST")
-            return json([&](const QJsonObject& b) { return Check(b); });
-        if (what == QLatin1String("preview") && request.method == "POST")
-            return json([&](const QJsonObject& b) { return Preview(b); });
-        if (what == QLatin1String("publish") && request.method == "POST")
-            return json([&](const QJsonObject& b) { return Publish(b, caller); });
-        for (const char* command : {"live", "insert", "reset"})
-            if (what == QLatin1String(command) && request.method == "POST")
-                return json([&](const QJsonObject& b) { return Message(command, b, caller); });
-        if (what == QLatin1String("record") && !change)
-            return WebReply::Json(m_record.ToJson());
-        if (what == QLatin1String("users") && !change)
-            return Users();
-        return WebReply::Error(404, Text(str::kWebNoSuchThing));
-    }();
-    AddSecurityHeaders(reply);
-    return reply;
+        return SessionInfo(caller);
+    }
+    if (what == QLatin1String("screens") && !change)
+        return Screens();
+    if (what == QLatin1String("lists"))
+        return Lists(request, parts);
+    if (what == QLatin1String("check") && request.method == "POST")
+        return json([&](const QJsonObject& b) { return Check(b); });
+    if (what == QLatin1String("preview") && request.method == "POST")
+        return json([&](const QJsonObject& b) { return Preview(b); });
+    if (what == QLatin1String("publish") && request.method == "POST")
+        return json([&](const QJsonObject& b) { return Publish(b, caller); });
+    for (const char* command : {"live", "insert", "reset"})
+        if (what == QLatin1String(command) && request.method == "POST")
+            return json([&](const QJsonObject& b) { return Message(command, b, caller); });
+    if (what == QLatin1String("record") && !change)
+        return WebReply::Json(m_record.ToJson());
+    if (what == QLatin1String("users") && !change)
+        return Users();
+    return WebReply::Error(404, Text(str::kWebNoSuchThing));
 }
 
 std::optional<WebReply> WebApi::Refusal(const WebRequest& request, Caller& caller, bool change,
@@ -169,7 +171,7 @@ std::optional<WebReply> WebApi::Refusal(const WebRequest& request, Caller& calle
     return std::nullopt;
 }
 
-WebReply WebApi::Login(const WebRequest& request) {
+std::optional<WebReply> WebApi::Login(const WebRequest& request, const Reply& done) {
     const std::optional<QJsonObject> body = BodyObject(request.body);
     if (!body)
         return WebReply::Error(400, Text(str::kWebNotJson));
@@ -181,18 +183,39 @@ WebReply WebApi::Login(const WebRequest& request) {
         return reply;
     }
     const User* user = m_users.Find(name);
-    if (!user)
-        secrets::VerifyNobody(password);
-    if (!user || !secrets::VerifyPassword(user->hash, password)) {
-        m_throttle.Failed(name, request.address);
-        return WebReply::Error(401, Text(str::kWebWrongPassword));
+    const QByteArray hash = user ? user->hash : QByteArray();
+    const QString address = request.address;
+    const bool tls = request.tls;
+    const bool started =
+        m_checks.Start(hash, password, [this, done, name, hash, address, tls](bool matches) {
+            WebReply reply = LoggedIn(name, hash, matches, address, tls);
+            AddSecurityHeaders(reply);
+            done(reply);
+        });
+    if (!started) {
+        WebReply reply = WebReply::Error(503, Text(str::kWebLoginBusy));
+        reply.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("1")));
+        return reply;
     }
-    m_throttle.Succeeded(name, request.address);
+    // Counted as a failure until it succeeds, so that tries made at once are slowed as those
+    // made one after another.
+    m_throttle.Failed(name, address);
+    return std::nullopt;
+}
+
+WebReply WebApi::LoggedIn(const QString& name, const QByteArray& checked, bool matches,
+                          const QString& address, bool tls) {
+    // The account as it is now: removed or given another password while its check ran, the
+    // login fails.
+    const User* user = m_users.Find(name);
+    if (!matches || !user || user->hash != checked)
+        return WebReply::Error(401, Text(str::kWebWrongPassword));
+    m_throttle.Succeeded(name, address);
     const QByteArray id = m_sessions.Open(user->name, user->role);
     Caller caller{m_sessions.Use(id), id};
     WebReply reply = SessionInfo(caller);
     QByteArray cookie = QByteArray(kCookie) + '=' + id + "; Path=/; HttpOnly; SameSite=Strict";
-    if (m_setup.secureCookie || request.tls)
+    if (m_setup.secureCookie || tls)
         cookie += "; Secure";
     reply.headers.append(qMakePair(QByteArray("Set-Cookie"), cookie));
     return reply;
@@ -204,9 +227,10 @@ WebReply WebApi::SessionInfo(const Caller& caller) const {
                                       {"csrf", QString::fromLatin1(caller.session->csrf)}});
 }
 
-bool WebApi::MayWatch(const QByteArray& cookie, const QByteArray& origin, const QByteArray& host) {
+QByteArray WebApi::Watcher(const QByteArray& cookie, const QByteArray& origin,
+                           const QByteArray& host) {
     const QByteArray id = CookieValue(cookie, kCookie);
-    return !id.isEmpty() && SameOrigin(origin, host) && m_sessions.Use(id);
+    return !id.isEmpty() && SameOrigin(origin, host) && m_sessions.Use(id) ? id : QByteArray();
 }
 
 QJsonObject WebApi::ScreenJson(const FleetView::Screen& s) const {

@@ -3,6 +3,8 @@
 #include "web/FleetView.h"
 #include "web/ListLibrary.h"
 #include "web/LoginThrottle.h"
+#include "web/PasswordChecks.h"
+#include "web/Secrets.h"
 #include "web/SendRecord.h"
 #include "web/Sessions.h"
 #include "web/Users.h"
@@ -25,15 +27,20 @@ public:
     struct Setup {
         bool secureCookie = false; // under TLS, or behind a proxy that speaks it
         std::chrono::seconds idle{30 * 60};
+        PasswordChecks::Verify verify = secrets::VerifyPassword;
     };
+    using Reply = std::function<void(const WebReply&)>;
 
     WebApi(const UsersFile& users, ListLibrary& lists, FleetView& fleet, SendRecord& record,
            const DotFont& font, Setup setup);
 
-    WebReply Handle(const WebRequest& request);
+    // Gives `done` the reply: at once, or for a login once its password is checked off the
+    // event loop (never, should this object go first).
+    void Handle(const WebRequest& request, const Reply& done);
 
-    // Whether the event socket may be opened: a live session's cookie, from the page's origin.
-    bool MayWatch(const QByteArray& cookie, const QByteArray& origin, const QByteArray& host);
+    // The session an event socket may be opened for: a live session's cookie, from the page's
+    // origin; empty when none.
+    QByteArray Watcher(const QByteArray& cookie, const QByteArray& origin, const QByteArray& host);
     QJsonObject ScreenJson(const FleetView::Screen& screen) const;
     SessionStore& Sessions() { return m_sessions; }
 
@@ -45,7 +52,10 @@ private:
     std::optional<WebReply> Refusal(const WebRequest& request, Caller& caller, bool change,
                                     Role needed);
 
-    WebReply Login(const WebRequest& request);
+    std::optional<WebReply> Answer(const WebRequest& request, const Reply& done);
+    std::optional<WebReply> Login(const WebRequest& request, const Reply& done);
+    WebReply LoggedIn(const QString& name, const QByteArray& checked, bool matches,
+                      const QString& address, bool tls);
     WebReply SessionInfo(const Caller& caller) const;
     WebReply Screens() const;
     WebReply Texts(const WebRequest& request) const;
@@ -65,4 +75,5 @@ private:
     Setup m_setup;
     SessionStore m_sessions;
     LoginThrottle m_throttle;
+    PasswordChecks m_checks;
 };

@@ -1,5 +1,6 @@
 // Sending: a list published to the selected screens, live, insert and reset, each recorded.
 #include "fleet/ListDigest.h"
+#include "fleet/MessageLength.h"
 #include "fleet/ScreenMessage.h"
 #include "platform/MessageText.h"
 #include "res/Strings.h"
@@ -68,6 +69,17 @@ WebReply WebApi::Message(const QByteArray& command, QJsonObject body, const Call
     if (!screens)
         return WebReply::Error(400, error);
     body.remove("screens");
+    // A length, as barscreen-cli's --for takes it, goes out as the end the agents keep: a
+    // time, so that it holds however late an agent takes the message.
+    if (command != "reset" && body.contains("for")) {
+        const QString value = body.take("for").toString();
+        const std::optional<std::chrono::seconds> length = ParseMessageLength(value);
+        if (!length)
+            return WebReply::Error(
+                422, QString::asprintf(str::kFleetBadField, "for", str::kSenderForValues));
+        body["until"] =
+            QDateTime::currentDateTimeUtc().addSecs(length->count()).toString(Qt::ISODate);
+    }
     // The agents read it by the same rules: what they would refuse is refused here.
     const QByteArray message = QJsonDocument(body).toJson(QJsonDocument::Compact);
     const bool usable = command == "reset" ? ReadResetMessage(message, error).has_value()
@@ -86,6 +98,9 @@ WebReply WebApi::Message(const QByteArray& command, QJsonObject body, const Call
                                         {},
                                         Names(*screens),
                                         {}});
-    return WebReply::Json(QJsonObject{{"screens", QJsonArray::fromStringList(Names(*screens))},
-                                      {"recorded", recorded}});
+    QJsonObject answer{{"screens", QJsonArray::fromStringList(Names(*screens))},
+                       {"recorded", recorded}};
+    if (body.contains("until"))
+        answer["until"] = body.value("until");
+    return WebReply::Json(answer);
 }

@@ -36,33 +36,19 @@ std::optional<WebOptions> ReadWebOptions(const QStringList& arguments, int& stat
         return wrong(QString::asprintf(str::kAgentBadValue, option, qUtf8Printable(value), rule));
     };
     QCommandLineParser parser;
-    for (const QString& name : kValueOptions)
-        parser.addOption(QCommandLineOption(name, {}, name));
-    parser.addOption(QCommandLineOption("secure-cookie"));
-    parser.addOption(QCommandLineOption("config", {}, "file"));
-    parser.addOption(QCommandLineOption("add-user", {}, "name"));
-    parser.addOption(QCommandLineOption("role", {}, "role"));
-    parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
-    parser.addOption(QCommandLineOption(QStringList{"v", "version"}));
-    if (!parser.parse(arguments))
-        return wrong(parser.errorText());
-    if (parser.isSet("help") || parser.isSet("version")) {
-        std::fputs(parser.isSet("help") ? str::kWebHelp : "barscreen-web " BARSCREEN_VERSION "\n",
-                   stdout);
-        status = 0;
+    const std::optional<QHash<QString, QString>> read =
+        ReadProgramOptions(parser, arguments,
+                           {kValueOptions,
+                            kFlags,
+                            {"add-user", "role"},
+                            {},
+                            str::kWebHelp,
+                            "barscreen-web " BARSCREEN_VERSION "\n"},
+                           status, WebSay);
+    if (!read)
         return std::nullopt;
-    }
-    if (!parser.positionalArguments().isEmpty())
-        return wrong(QString::asprintf(str::kAgentOperand,
-                                       qUtf8Printable(parser.positionalArguments().first())));
-    QHash<QString, QString> values;
     QString error;
-    if (parser.isSet("config") &&
-        !ReadOptionsFile(parser.value("config"), kValueOptions + kFlags, values, error))
-        return wrong(error);
-    for (const QString& name : kValueOptions)
-        if (parser.isSet(name))
-            values.insert(name, parser.value(name));
+    const QHash<QString, QString>& values = *read;
 
     WebOptions options;
     options.usersFile = values.value("users");

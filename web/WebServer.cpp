@@ -5,10 +5,14 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
+#include <QPointer>
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QWebSocket>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -76,10 +80,12 @@ WebServer::WebServer(WebApi& api, FleetView& fleet, SendRecord& record, QObject*
     connect(&fleet, &FleetView::BrokerChanged, this, [this](bool connected) {
         Broadcast({{"type", "broker"}, {"connected", connected}});
     });
-}
-
-WebServer::~WebServer() {
-    qDeleteAll(m_watchers);
+    connect(&api.Sessions(), &SessionStore::Ended, this, &WebServer::EndSession);
+    connect(&m_sweep, &QTimer::timeout, &api.Sessions(), &SessionStore::DropExpired);
+    // A page outlives its idle session by a tenth of the idle time at the most.
+    using namespace std::chrono;
+    m_sweep.start(std::clamp(duration_cast<milliseconds>(api.Sessions().Idle()) / 10,
+                             milliseconds(seconds(1)), milliseconds(seconds(30))));
 }
 
 quint16 WebServer::Listen(const QHostAddress& address, quint16 port,
@@ -108,14 +114,22 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     // refused goes to missingHandler.
     if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
         return request.url().path() == QLatin1String("/api/events") &&
-               m_api.MayWatch(request.value("cookie"), request.value("origin"),
-                              request.value("host"));
-    const WebReply reply = m_api.Handle(FromServer(request, m_tls));
-    QHttpServerResponse response(reply.type, reply.body,
-                                 static_cast<QHttpServerResponse::StatusCode>(reply.status));
-    for (const auto& [name, value] : reply.headers)
-        response.addHeader(name, value);
-    response.write(makeResponder(request, socket));
+               !m_api
+                    .Watcher(request.value("cookie"), request.value("origin"),
+                             request.value("host"))
+                    .isEmpty();
+    // A login is answered once its password is checked; the connection may be gone by then.
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    m_api.Handle(FromServer(request, m_tls), [responder,
+                                              alive = QPointer(socket)](const WebReply& reply) {
+        if (!alive)
+            return;
+        QHttpServerResponse response(reply.type, reply.body,
+                                     static_cast<QHttpServerResponse::StatusCode>(reply.status));
+        for (const auto& [name, value] : reply.headers)
+            response.addHeader(name, value);
+        response.write(std::move(*responder));
+    });
     return true;
 }
 
@@ -126,11 +140,24 @@ void WebServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* so
 void WebServer::OnWebSocket() {
     while (hasPendingWebSocketConnections()) {
         QWebSocket* socket = nextPendingWebSocketConnection().release();
-        m_watchers.append(socket);
+        // Gone with the server, open or still closing.
+        socket->setParent(this);
+        const QNetworkRequest& upgrade = socket->request();
+        // The session checked at the upgrade, unless it ended meanwhile.
+        const QByteArray session = m_api.Watcher(
+            upgrade.rawHeader("Cookie"), socket->origin().toUtf8(), upgrade.rawHeader("Host"));
         connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-            m_watchers.removeOne(socket);
+            const auto it = std::find_if(m_watchers.begin(), m_watchers.end(),
+                                         [&](const Watcher& w) { return w.socket == socket; });
+            if (it != m_watchers.end())
+                m_watchers.erase(it);
             socket->deleteLater();
         });
+        if (session.isEmpty()) {
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
+            continue;
+        }
+        m_watchers.append({socket, session});
         socket->sendTextMessage(QString::fromUtf8(
             QJsonDocument(QJsonObject{{"type", "broker"}, {"connected", m_fleet.Connected()}})
                 .toJson(QJsonDocument::Compact)));
@@ -139,6 +166,29 @@ void WebServer::OnWebSocket() {
 
 void WebServer::Broadcast(const QJsonObject& event) {
     const QString text = QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact));
-    for (QWebSocket* socket : m_watchers)
-        socket->sendTextMessage(text);
+    for (qsizetype i = m_watchers.size() - 1; i >= 0; --i) {
+        const Watcher& watcher = m_watchers[i];
+        if (watcher.socket->bytesToWrite() > kMostUnread)
+            Drop(i, Ending::Behind);
+        else if (!m_api.Sessions().Live(watcher.session))
+            Drop(i, Ending::SessionOver);
+        else
+            watcher.socket->sendTextMessage(text);
+    }
+}
+
+void WebServer::EndSession(const QByteArray& session) {
+    for (qsizetype i = m_watchers.size() - 1; i >= 0; --i)
+        if (m_watchers[i].session == session)
+            Drop(i, Ending::SessionOver);
+}
+
+void WebServer::Drop(qsizetype index, Ending why) {
+    QWebSocket* socket = m_watchers.takeAt(index).socket;
+    // What it has not read would never drain: let go at once.
+    if (why == Ending::Behind)
+        return socket->abort();
+    socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
+    // A page that does not answer the close is let go all the same.
+    QTimer::singleShot(kCloseGrace, socket, &QWebSocket::abort);
 }

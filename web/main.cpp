@@ -7,13 +7,13 @@
 #include "web/PasswordInput.h"
 #include "web/Secrets.h"
 #include "web/SendRecord.h"
+#include "web/UsersWatch.h"
 #include "web/WebOptions.h"
 #include "web/WebServer.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QSocketNotifier>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -109,19 +109,6 @@ int main(int argc, char** argv) {
         WebSay(error);
         return 1;
     }
-    // An account added or changed with --add-user counts from the next login, no restart; the
-    // file is replaced whole, so the new one is watched again.
-    QFileSystemWatcher watcher({options->usersFile});
-    QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, [&](const QString& path) {
-        UsersFile fresh;
-        QString why;
-        if (fresh.Load(path, why))
-            users = std::move(fresh);
-        else
-            WebSay(why);
-        if (!watcher.files().contains(path))
-            watcher.addPath(path);
-    });
     DotFont font;
     std::string fontError;
     if (!font.Load(DotFont::kDefaultPath, fontError)) {
@@ -142,6 +129,7 @@ int main(int argc, char** argv) {
     FleetView fleet;
     WebApi api(users, lists, fleet, record, font,
                {options->secureCookie, std::chrono::minutes(options->idleMinutes)});
+    UsersWatch usersWatch(options->usersFile, users, api.Sessions(), WebSay);
     WebServer server(api, fleet, record);
     const QString where = options->address.toString() + ':' + QString::number(options->port);
     if (!server.Listen(options->address, options->port, tls)) {

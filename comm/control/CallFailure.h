@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/NakReason.h"
+#include "engine/Codes.h"
 
 // Why the control's last call failed, as a value beside its words: a sender with no one to
 // ask tells a screen that will never take what it was given from a line that may come back.

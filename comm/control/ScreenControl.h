@@ -2,6 +2,7 @@
 
 #include "comm/control/CallFailure.h"
 #include "comm/control/ScreenClock.h"
+#include "engine/Codes.h"
 
 #include <cstdint>
 #include <string>
@@ -16,16 +17,16 @@ public:
     enum DispId : int {
         kOpenPort = 1,
         kClosePort = 2,
-        kSendScreenNumber = 3,
-        kResetScreen = 4,
-        kSendScreenValue = 5,
-        kSetProgramCount = 6,
-        kSetScreenWidth = 7,
-        kLivePlay = 9,
-        kInsertPlay = 11,
-        kSendProgram = 13,
-        // Ours, past the control's own: the screen's clock.
-        kSetClock = 16,
+        // Each of the others is its command's code on the line.
+        kSendScreenNumber = engine::kSendScreenNumber,
+        kResetScreen = engine::kResetScreen,
+        kSendScreenValue = engine::kSendScreenValue,
+        kSetProgramCount = engine::kSetProgramCount,
+        kSetScreenWidth = engine::kSetScreenWidth,
+        kLivePlay = engine::kLivePlay,
+        kInsertPlay = engine::kInsertPlay,
+        kSendProgram = engine::kSendProgram,
+        kSetClock = engine::kSetClock,
     };
 
     virtual ~IScreenControl() = default;
@@ -50,4 +51,7 @@ public:
     virtual std::string LastError() const = 0;
     // The same failure as a value (kind None after a success).
     virtual CallFailure LastCallFailure() const = 0;
+    // True when the screen refused the last call (a command it does not know, arguments it
+    // cannot take): it answered, and sending the same again will not help.
+    bool LastRefused() const { return LastCallFailure().kind == CallFailure::Refused; }
 };

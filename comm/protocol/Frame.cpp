@@ -15,8 +15,8 @@ bool SoundHeader(const std::uint8_t* head) {
 }
 
 Damaged HeaderOf(const std::uint8_t* head) {
-    return Damaged{static_cast<std::uint8_t>(head[2] & 0x3F), (head[2] & kReplyBit) != 0, head[3],
-                   head[4]};
+    return Damaged{static_cast<std::uint8_t>(head[2] & kScreenBits), (head[2] & kReplyBit) != 0,
+                   head[3], head[4]};
 }
 
 } // namespace
@@ -34,7 +34,8 @@ Bytes Encode(const Frame& frame) {
     out.reserve(WireSize(frame.payload.size()));
     out.push_back(kSync1);
     out.push_back(kSync2);
-    out.push_back(static_cast<std::uint8_t>((frame.screen & 0x3F) | (frame.reply ? kReplyBit : 0)));
+    out.push_back(
+        static_cast<std::uint8_t>((frame.screen & kScreenBits) | (frame.reply ? kReplyBit : 0)));
     out.push_back(frame.sequence);
     out.push_back(frame.command);
     out.push_back(static_cast<std::uint8_t>(frame.payload.size()));

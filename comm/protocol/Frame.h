@@ -1,6 +1,5 @@
 #pragma once
 
-#include "comm/control/ScreenControl.h"
 #include "engine/Screen.h"
 
 #include <cstddef>
@@ -19,31 +18,10 @@ inline constexpr std::uint8_t kSync1 = 0xAA;
 inline constexpr std::uint8_t kSync2 = 0x55;
 inline constexpr std::size_t kHeaderSize = 7;
 inline constexpr std::size_t kOverhead = kHeaderSize + 2;
-inline constexpr std::uint8_t kReplyBit = 0x80;
-inline constexpr std::uint8_t kMaxScreen = 63;
+// The command codes, the replies, the NAK's reasons and the address's bits: the screen's own.
+using namespace engine::codes;
 // The widths a screen takes, in dot columns: 1 to this.
 inline constexpr std::uint16_t kMaxWidth = engine::kMaxWidth;
-
-// Command codes: the control's dispatch identifiers, and the two replies.
-enum Command : std::uint8_t {
-    kSendScreenNumber = IScreenControl::kSendScreenNumber,
-    kResetScreen = IScreenControl::kResetScreen,
-    kSendScreenValue = IScreenControl::kSendScreenValue,
-    kSetProgramCount = IScreenControl::kSetProgramCount,
-    kSetScreenWidth = IScreenControl::kSetScreenWidth,
-    kLivePlay = IScreenControl::kLivePlay,
-    kInsertPlay = IScreenControl::kInsertPlay,
-    kSendProgram = IScreenControl::kSendProgram,
-    kSetClock = IScreenControl::kSetClock,
-    kAck = 0x06,
-    kNak = 0x15,
-};
-
-// Why the screen gave a negative acknowledgement: the engine's reasons.
-using engine::kNakBadArguments;
-using engine::kNakDamaged;
-using engine::kNakUnknownCommand;
-using engine::NakReason;
 
 struct Frame {
     std::uint8_t screen = 0; // 0-63

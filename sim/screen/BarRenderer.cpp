@@ -52,8 +52,16 @@ private:
     DotImage& m_image;
 };
 
-engine::Clock ClockOf(const std::tm& t) {
-    return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+// The drawing reads the date and the time only.
+engine::ClockSetting ClockOf(const std::tm& t) {
+    engine::ClockSetting c;
+    c.year = static_cast<std::uint16_t>(t.tm_year + 1900);
+    c.month = static_cast<std::uint8_t>(t.tm_mon + 1);
+    c.day = static_cast<std::uint8_t>(t.tm_mday);
+    c.hour = static_cast<std::uint8_t>(t.tm_hour);
+    c.minute = static_cast<std::uint8_t>(t.tm_min);
+    c.second = static_cast<std::uint8_t>(t.tm_sec);
+    return c;
 }
 
 } // namespace
@@ -64,6 +72,17 @@ DotImage RenderText(const DotFont& font, const std::uint8_t* chars, const std::u
     ImageDots dots(image);
     engine::DrawText(FontGlyphs(font), chars, colours, size, 0, 0, dots);
     return image;
+}
+
+std::tm ClockReading(const QDateTime& clock) {
+    std::tm tm{};
+    tm.tm_year = clock.date().year() - 1900;
+    tm.tm_mon = clock.date().month() - 1;
+    tm.tm_mday = clock.date().day();
+    tm.tm_hour = clock.time().hour();
+    tm.tm_min = clock.time().minute();
+    tm.tm_sec = clock.time().second();
+    return tm;
 }
 
 DotImage RenderBar(const DotFont& font, const BarView& view, int width, const std::tm& now) {

@@ -4,6 +4,8 @@
 #include "sim/screen/DotFont.h"
 #include "sim/screen/Playback.h"
 
+#include <QDateTime>
+
 #include <cstdint>
 #include <ctime>
 #include <vector>
@@ -22,6 +24,9 @@ struct DotImage {
 // A GBK text laid out from column 0: 8 columns a byte, each byte's colour on its columns.
 DotImage RenderText(const DotFont& font, const std::uint8_t* chars, const std::uint8_t* colours,
                     std::size_t size);
+
+// A screen's clock (ScreenEngine::ClockAt) read as the renderer takes it.
+std::tm ClockReading(const QDateTime& clock);
 
 // The bar `width` dots wide as `view` shows it; `now` is the clock for the date and time.
 DotImage RenderBar(const DotFont& font, const BarView& view, int width, const std::tm& now);

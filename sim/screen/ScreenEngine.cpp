@@ -188,6 +188,10 @@ ScreenEngine::Outcome ScreenEngine::Apply(const frame::Frame& f, Millis now) {
         return Outcome{requests::Nak(f.screen, f.sequence, f.command, frame::kNakBadArguments),
                        "refused",
                        {{"program", part.number}}};
+    if (m_faults.noClock && f.command == frame::kSetClock)
+        return Outcome{requests::Nak(f.screen, f.sequence, f.command, frame::kNakUnknownCommand),
+                       "refused",
+                       {}};
     const engine::Outcome out = m_screen.Apply(f.command, f.payload.data(), f.payload.size(), now);
     QJsonObject args;
     if (out.hasPart) {

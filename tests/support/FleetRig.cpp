@@ -15,12 +15,12 @@
 
 #include <sys/resource.h>
 
-SimScreen::SimScreen(std::uint16_t port, const QStringList& faults) : m_port(port) {
+SimScreen::SimScreen(std::uint16_t port, const QStringList& more) : m_port(port) {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(BARSCREEN_SIM,
                     QStringList{"--headless", "--tcp", "127.0.0.1:" + QString::number(port),
                                 "--log", m_dir.filePath("screen.log")} +
-                        faults);
+                        more);
     if (!m_process.waitForStarted() || !WaitUntilListening(port, std::chrono::seconds(30)))
         ADD_FAILURE() << "the simulated screen did not listen on " << port;
 }
@@ -40,15 +40,16 @@ int SimScreen::ListsApplied() const {
     return Applied("ResetScreen");
 }
 
-int SimScreen::Applied(const char* command) const {
+int SimScreen::Frames(const char* command, const char* outcome) const {
     QFile log(m_dir.filePath("screen.log"));
     if (!log.open(QIODevice::ReadOnly))
         return 0;
     int count = 0;
     const QByteArray wanted = QByteArray(R"("command":")") + command + '"';
+    const QByteArray taken = QByteArray(R"("outcome":")") + outcome + '"';
     while (!log.atEnd()) {
         const QByteArray line = log.readLine();
-        count += line.contains(wanted) && line.contains(R"("outcome":"applied")") ? 1 : 0;
+        count += line.contains(wanted) && line.contains(taken) ? 1 : 0;
     }
     return count;
 }

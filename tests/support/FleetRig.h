@@ -19,11 +19,11 @@
 // The pieces of a fleet on this machine: simulated screens offering their line on TCP,
 // agents beside them, and a watcher of the screens' status topics. Each ends with its object.
 
-// barscreen-sim, headless, on a loopback TCP port; its log counts what it applied.
+// barscreen-sim, headless, on a loopback TCP port, with `more` options; its log counts what it
+// applied.
 class SimScreen {
 public:
-    // With `faults`, the simulator's fault options (--refuse-program 1).
-    explicit SimScreen(std::uint16_t port, const QStringList& faults = {});
+    explicit SimScreen(std::uint16_t port, const QStringList& more = {});
     ~SimScreen();
     SimScreen(const SimScreen&) = delete;
     SimScreen& operator=(const SimScreen&) = delete;
@@ -32,11 +32,14 @@ public:
     QString Address() const;
     // Lists the screen took: each ends with a reset.
     int ListsApplied() const;
-    // Frames of `command` the screen applied.
-    int Applied(const char* command) const;
+    // Frames of `command` the screen applied, and refused.
+    int Applied(const char* command) const { return Frames(command, "applied"); }
+    int Refused(const char* command) const { return Frames(command, "refused"); }
     qint64 Pid() const { return m_process.processId(); }
 
 private:
+    int Frames(const char* command, const char* outcome) const;
+
     std::uint16_t m_port;
     QTemporaryDir m_dir;
     QProcess m_process;

@@ -51,6 +51,7 @@ async function loadTexts() {
   for (let i = 0; i <= 9; ++i) option($('speed'), i, String(i));
   for (let i = 0; i <= 24; ++i) option($('delay'), i, String(i));
   option($('delay'), 25, T.still);
+  $('message-for').placeholder = T.forHint;
 }
 
 // ---- screens
@@ -204,10 +205,20 @@ function watch() {
     else if (e.type === 'broker') showBroker(e.connected);
     else if (e.type === 'record') loadRecord();
   };
-  // The console itself gone (restarted, say): said so, and the socket opened again, which
-  // reloads the screens.
-  socket.onclose = () => {
+  // Closed with its session (logged out elsewhere, idle too long, the account changed): the
+  // login again. The console itself gone (restarted, say): said so, and the socket opened
+  // again, which reloads the screens.
+  socket.onclose = async () => {
     if (!session) return;
+    try {
+      await api('GET', '/api/session');
+    } catch (e) {
+      if (e.status === 401) {
+        session = null;
+        location.reload();
+        return;
+      }
+    }
     showBroker(false, T.serverDown);
     setTimeout(watch, 1000);
   };
@@ -479,10 +490,16 @@ async function send() {
 
 async function message(command) {
   const body = {screens: [...chosen]};
-  if (command !== 'reset') body.text = $('message').value;
+  if (command !== 'reset') {
+    body.text = $('message').value;
+    // How long, as barscreen-cli live --for takes it; the server makes it the end.
+    const length = $('message-for').value.trim();
+    if (length) body.for = length;
+  }
   try {
     const answer = await api('POST', '/api/' + command, body);
-    sendState(T.sent + ': ' + answer.screens.join(', '));
+    const until = answer.until ? ' ' + T.until + ' ' + new Date(answer.until).toLocaleString() : '';
+    sendState(T.sent + ': ' + answer.screens.join(', ') + until);
   } catch (e) {
     sendState(e.message, true);
   }
