@@ -95,16 +95,30 @@ int RunPublish(const Invocation& run, int timeout) {
     for (const ScreenName& name : screens)
         if (const auto it = session.statuses.find(name.Text()); it != session.statuses.end())
             reported.push_back(it->second.stamp);
-    const QByteArray payload = WriteListMessage(StampList(list, reported));
+    const ListMessage stamped = StampList(list, reported);
+    const QByteArray payload = WriteListMessage(stamped);
     for (const ScreenName& name : screens)
         session.client.Publish(name.Topic("list"), payload, true);
     const auto holds = [&](const ScreenName& name) {
         const auto it = session.statuses.find(name.Text());
         return it != session.statuses.end() && it->second.digest == digest;
     };
+    // A screen that refused this very list for what it holds will not take it: no use waiting.
+    const auto refused = [&](const ScreenName& name) {
+        const auto it = session.statuses.find(name.Text());
+        return it != session.statuses.end() && it->second.command == QLatin1String("list") &&
+               it->second.result == QLatin1String(ScreenStatus::kRefused) &&
+               it->second.stamp == stamped.stamp;
+    };
     const auto all = [&] { return std::all_of(screens.begin(), screens.end(), holds); };
     if (timeout > 0)
-        session.WaitUntil(all, timeout);
+        session.WaitUntil(
+            [&] {
+                return std::all_of(screens.begin(), screens.end(), [&](const ScreenName& name) {
+                    return holds(name) || refused(name);
+                });
+            },
+            timeout);
     if (!session.Close())
         return say::Failure(kExitPort, Text(str::kFleetNotTaken));
     if (timeout == 0)

@@ -502,11 +502,12 @@ TEST_F(Fleet, AListTheScreenRefusesForWhatItHoldsIsReportedOnceAndNotSentAgain) 
                          reports += topic.endsWith("status") && s && s->command == "list";
                      });
 
+    // publish says so as soon as the screen refused it, long before its timeout.
     const QString list = WriteList(dir.filePath("three.qsd"), ListOfPrograms(3, "内容"));
-    ASSERT_EQ(
-        cli.Run(Cli(broker.Address(), {"publish", list, "--to", "shop/door", "--timeout", "0"}))
-            .status,
-        0);
+    const CliResult published =
+        cli.Run(Cli(broker.Address(), {"publish", list, "--to", "shop/door", "--timeout", "3600"}));
+    EXPECT_EQ(published.status, 4) << published.err.toStdString();
+    EXPECT_TRUE(published.out.contains("参数不对")) << published.out.toStdString();
     ASSERT_TRUE(
         watcher.WaitUntil([&] { return watcher.statuses["shop/door"].command == "list"; }, kWait));
     const ScreenStatus status = watcher.statuses["shop/door"];
