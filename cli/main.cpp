@@ -1,13 +1,12 @@
 // barscreen-cli: the sender for scripts, on the core alone, with no window and no display.
 #include "cli/CommandLine.h"
 #include "cli/Messages.h"
+#include "platform/ChineseTexts.h"
 #include "platform/MessageText.h"
 #include "res/Strings.h"
 
 #include <QCoreApplication>
-#include <QLibraryInfo>
 #include <QStringDecoder>
-#include <QTranslator>
 
 #include <cerrno>
 #include <csignal>
@@ -55,10 +54,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setOrganizationName(QStringLiteral("Korvo"));
     QCoreApplication::setApplicationVersion(QStringLiteral(BARSCREEN_VERSION));
     // Qt's own words about a wrong command line, in Chinese as the rest.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qtTexts);
+    UseChineseTexts();
     // A write past a file size limit must fail and be reported, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
     if (!ArgumentsAreUtf8(argc, argv))

@@ -188,6 +188,7 @@ TEST_F(Cli, ExitStatusesAndMessages) {
     };
     const Case cases[] = {
         {{}, 1, "缺少命令。"},
+        {{"show", list, "--bogus"}, 1, "未知选项“bogus”。"}, // Qt's own words, in Chinese too
         {{"transmit", list}, 1, "没有命令 \"transmit\"。"},
         {{"send"}, 1, "命令 send 要 1 个参数, 给了 0 个。"},
         {{"show", list, "--port", port}, 1, "选项 --port 不用于命令 show。"},

@@ -1,20 +1,31 @@
 #include <QApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QProxyStyle>
+#include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
-QImage Drawn(QGroupBox& box) {
-    QImage image(box.size(), QImage::Format_ARGB32_Premultiplied);
+QImage Drawn(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    box.render(&image);
+    widget.render(&image);
     return image;
+}
+
+// The ids of the process's threads: a thread started since has one not among them.
+QSet<QString> ThreadsOfProcess() {
+    const QStringList ids =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return QSet<QString>(ids.begin(), ids.end());
 }
 
 // The program's style draws a group box's frame itself (reading its image without asking
@@ -45,6 +56,49 @@ TEST(ProgramLook, GroupBoxFrameIsFusionsPixelForPixel) {
         theirs.resize(c.size);
         EXPECT_EQ(Drawn(ours), Drawn(theirs));
     }
+}
+
+TEST(ProgramLook, ScrollBarIsFusionsPixelForPixel) {
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
+    struct Case {
+        Qt::Orientation orientation;
+        QSize size;
+        int value;
+    } const cases[] = {
+        {Qt::Vertical, {16, 300}, 0},   // the list's, at the top of 222 rows
+        {Qt::Vertical, {16, 300}, 100}, // the handle across a band's edge
+        {Qt::Vertical, {16, 33}, 212},  // shorter than a band
+        {Qt::Horizontal, {300, 16}, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size.height());
+        SCOPED_TRACE(c.value);
+        QScrollBar ours(c.orientation);
+        QScrollBar theirs(c.orientation);
+        theirs.setStyle(fusion.get());
+        for (QScrollBar* bar : {&ours, &theirs}) {
+            bar->setRange(0, 212);
+            bar->setPageStep(10);
+            bar->setValue(c.value);
+            bar->resize(c.size);
+        }
+        EXPECT_EQ(Drawn(ours), Drawn(theirs));
+    }
+}
+
+// Qt's raster engine gives a long blended fill to the global thread pool and waits for it:
+// the window's tall frames and its list's scroll bar must be drawn on the painting thread.
+TEST(ProgramLook, TallFramesAreDrawnWithoutStartingThreads) {
+    QGroupBox box(QStringLiteral("节目表编辑"));
+    box.resize(280, 290);
+    QScrollBar bar(Qt::Vertical);
+    bar.setRange(0, 212);
+    bar.resize(16, 300);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone()); // ends the pool's threads
+    const QSet<QString> before = ThreadsOfProcess();
+    Drawn(box);
+    Drawn(bar);
+    EXPECT_TRUE(ThreadsOfProcess().subtract(before).isEmpty());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -151,6 +152,35 @@ TEST(SerialControl, GarbageBetweenFramesIsSkipped) {
         }
     });
     EXPECT_EQ(Applied(link, frame::kSendProgram), 3);
+}
+
+// An answer reaches the control whole: a gap inside it, left by the screen's thread coming
+// round late, would be taken for an answer cut short and the frame sent again.
+TEST(SerialControl, AnAnswerArrivesWhole) {
+    ScreenLink link;
+    const int end = ::open(link.line->Path().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(end, 0);
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(end, &raw), 0);
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::tcsetattr(end, TCSANOW, &raw), 0);
+    frame::Frame f = requests::Parameter(frame::kSendScreenNumber, 0);
+    f.sequence = 7;
+    const frame::Bytes wire = frame::Encode(f);
+    ASSERT_EQ(::write(end, wire.data(), wire.size()), static_cast<ssize_t>(wire.size()));
+    pollfd readable{end, POLLIN, 0};
+    ASSERT_EQ(::poll(&readable, 1, 5000), 1);
+    std::uint8_t answer[64];
+    const ssize_t n = ::read(end, answer, sizeof answer);
+    ::close(end);
+    ASSERT_GT(n, 0);
+    frame::Decoder decoder;
+    decoder.Feed(answer, static_cast<std::size_t>(n));
+    const std::optional<frame::Decoder::Event> event = decoder.Next();
+    ASSERT_TRUE(event && event->frame) << n << " bytes in the first read";
+    EXPECT_EQ(event->frame->command, frame::kAck);
+    EXPECT_EQ(event->frame->sequence, 7);
+    EXPECT_FALSE(decoder.Pending());
 }
 
 TEST(SerialControl, SilentScreenFailsWithinTheStatedBound) {

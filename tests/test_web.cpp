@@ -3,6 +3,7 @@
 // screens, its view of the fleet and its sending.
 #include "fleet/ListDigest.h"
 #include "fleet/ListMessage.h"
+#include "sim/picture/EntryPicture.h"
 #include "sim/screen/DotFont.h"
 #include "support/CliRun.h"
 #include "support/FleetRig.h"
@@ -694,6 +695,42 @@ TEST_F(Console, ATextIsConvertedAsTheCliConvertsItAndPreviewedAsTheCliDraws) {
     bad["text"] = QString::fromUtf8("😀");
     bad["colours"] = QJsonArray{0};
     EXPECT_EQ(Call("POST", "/api/preview", QJsonObject{{"program", bad}}, olga).status, 422);
+}
+
+TEST_F(Console, AProgramsEntryIsDrawnFrameByFrameAsTheScreenPlaysIt) {
+    const Login olga = SignIn("olga");
+    struct Entry {
+        int frames = 0;
+        std::vector<QImage> images;
+    };
+    const auto entry = [&](int mode, int delay) {
+        QJsonObject program = ListJson({"今日特价"}, 2)["programs"].toArray()[0].toObject();
+        program["mode"] = mode;
+        program["delay"] = delay;
+        program["speed"] = 9; // a dot column every 10 ms
+        const WebReply reply = Call(
+            "POST", "/api/preview",
+            QJsonObject{{"program", program}, {"width", 128}, {"animate", true}, {"dot", 2}}, olga);
+        EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
+        EXPECT_EQ(HeaderOf(reply, "X-Frame-Interval"), "50");
+        Entry e{HeaderOf(reply, "X-Frames").toInt(), {}};
+        const QImage strip = QImage::fromData(reply.body, "PNG");
+        EXPECT_EQ(strip.width(), 128 * 2);
+        EXPECT_EQ(strip.height(), e.frames * 16 * 2);
+        for (int i = 0; i < e.frames; ++i)
+            e.images.push_back(strip.copy(0, i * 32, 256, 32));
+        return e;
+    };
+    const Entry left = entry(0, 1);   // 左移, a second's hold
+    const Entry still = entry(3, 25); // 直接显示, held for good
+    ASSERT_GT(left.frames, 2);
+    // Moving in from the right, then held where the text shown at once stands.
+    EXPECT_NE(left.images.front(), left.images.back());
+    EXPECT_EQ(left.images.back(), still.images.front());
+    EXPECT_LT(left.frames, EntryFrames::kMaxFrames);
+    // What never ends is drawn for as long as a preview runs, all of it the same.
+    EXPECT_EQ(still.frames, EntryFrames::kMaxFrames);
+    EXPECT_EQ(still.images.front(), still.images.back());
 }
 
 // The broker's and the agents' part: two screens, each with its agent.

@@ -64,6 +64,32 @@ else
 fi
 [ -n "$(find /var/lib/barscreen -maxdepth 1 -type f -user barscreen)" ] ||
     fail "the agent kept no state in /var/lib/barscreen"
+# The sandbox is in force, not dropped by this systemd: no privileges to gain, no capability,
+# a system call filter.
+status=/proc/$(prop "$AGENT" MainPID)/status
+grep -q '^NoNewPrivs:[[:space:]]*1' "$status" && grep -q '^Seccomp:[[:space:]]*2' "$status" &&
+    grep -q '^CapBnd:[[:space:]]*0000000000000000' "$status" || {
+    fail "the agent runs without its sandbox"; grep -E '^(NoNewPrivs|Seccomp|CapBnd)' "$status"; }
+
+# A serial device, as the kernel gives one (root's, group dialout, 0660), here the
+# pseudo-terminal of a second simulated screen (a kind of device the policy always allows):
+# the agent reaches it through the group its unit gives it, with its device policy closed.
+QT_QPA_PLATFORM=offscreen barscreen-sim --headless --link /run/screen2 --log "$OUT/screen2.log" \
+    > "$OUT/sim2.txt" 2>&1 &
+wait_for 10 test -e /run/screen2 || fail "the second simulated screen has no line"
+chgrp dialout "$(readlink -f /run/screen2)"
+chmod 0660 "$(readlink -f /run/screen2)"
+printf 'broker = %s\nname = shop2/door\nport = /run/screen2\n' "$BROKER" > /etc/barscreen/shop2-door.conf
+chown barscreen:barscreen /etc/barscreen/shop2-door.conf
+chmod 0600 /etc/barscreen/shop2-door.conf
+DOOR=barscreen-agent@shop2-door
+systemctl start "$DOOR" || fail "$DOOR did not start"
+barscreen-cli publish /usr/share/barscreen/sample.qsd --broker "$BROKER" --to shop2/door \
+    --timeout 60 > "$OUT/publish2.txt" 2>&1 &&
+    grep -q '"command":"ResetScreen".*"outcome":"applied"' "$OUT/screen2.log" &&
+    say "a serial device of the group dialout: $(cat "$OUT/publish2.txt")" ||
+    { fail "the agent did not send the list through a serial device"; cat "$OUT/publish2.txt"; }
+systemctl stop "$DOOR"
 
 systemctl start barscreen-web || fail "barscreen-web did not start"
 wait_for 20 answers || fail "barscreen-web does not answer on 127.0.0.1:8080"

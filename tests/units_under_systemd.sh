@@ -40,7 +40,7 @@ nobody:x:65534:65534:nobody:/nonexistent:/usr/sbin/nologin
 EOF
 cat > "$ROOT/etc/group" <<'EOF'
 root:x:0:
-dialout:x:20:barscreen
+dialout:x:20:
 barscreen:x:990:
 nogroup:x:65534:
 EOF

@@ -19,6 +19,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.support.ui import WebDriverWait
 
 WEB, AGENT, SIM, CLI = sys.argv[1:5]
@@ -154,7 +155,11 @@ class Console(unittest.TestCase):
         shutil.rmtree(cls.dir, ignore_errors=True)
 
     def until(self, condition, what):
-        return WebDriverWait(self.driver, WAIT, 0.1).until(lambda d: condition(), what)
+        # An element found just before the page is drawn anew (a reload, a logout) is looked
+        # for again, not taken for a failure.
+        return WebDriverWait(self.driver, WAIT, 0.1,
+                             ignored_exceptions=(StaleElementReferenceException,)).until(
+            lambda d: condition(), what)
 
     def el(self, id):
         return self.driver.find_element(By.ID, id)
@@ -179,6 +184,9 @@ class Console(unittest.TestCase):
     def test_an_operator_composes_previews_and_sends_to_both_screens(self):
         self.login("olga")
         self.until(lambda: all(self.cell(n, 2) == "在线" for n in SCREENS), "both agents online")
+        # Each agent has set its screen's clock: the row says when.
+        self.until(lambda: all(self.cell(n, 6).startswith("20") for n in SCREENS),
+                   "the screens' clocks set")
 
         # A character without a GBK form is refused at the field, and nothing can be sent.
         text = self.el("text")
@@ -204,6 +212,8 @@ class Console(unittest.TestCase):
         self.assertEqual("".join(s.text for s in spans), "今日特价")
         self.until(lambda: self.driver.execute_script(
             "return document.getElementById('preview').naturalWidth") > 0, "the preview")
+        self.until(lambda: int(self.el("entry").get_attribute("data-frames") or 0) > 1,
+                   "the entry in motion")
 
         self.el("select-all").click()
         self.assertTrue(self.el("send").is_enabled())

@@ -251,6 +251,8 @@ QJsonObject WebApi::ScreenJson(const FleetView::Screen& s) const {
                      {"reason", s.status.reason},
                      {"failed", failed},
                      {"time", s.status.time},
+                     {"clock", s.status.clock},
+                     {"clockRefused", s.status.clockRefused},
                      {"seen", s.seen.toString(Qt::ISODate)}};
     if (const SendRecord::Entry* sent = m_record.LastList(s.name.Text(), s.status.digest))
         json["list"] = QJsonObject{{"name", sent->what}, {"by", sent->user}, {"when", sent->time}};

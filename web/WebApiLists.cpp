@@ -6,6 +6,7 @@
 #include "platform/Gbk.h"
 #include "platform/MessageText.h"
 #include "res/Strings.h"
+#include "sim/picture/EntryPicture.h"
 #include "sim/picture/ListPicture.h"
 #include "sim/screen/DotFont.h"
 #include "tools/ConvertRun.h"
@@ -208,5 +209,18 @@ WebReply WebApi::Preview(const QJsonObject& body) const {
         return WebReply::Error(422, Text(fault == ListPictureFault::NothingToDraw
                                              ? str::kSenderNothingToDraw
                                              : str::kSenderPictureTooLarge));
-    return Png(picture);
+    if (!body.value("animate").toBool())
+        return Png(picture);
+    // The entry in motion: the first program drawn, as the screen plays it.
+    const int first = body.value("only").toInt(0) > 0 ? body.value("only").toInt() - 1 : 0;
+    const ProgramRecord& program = first == ProgramSlots::kSlotPowerOn || programs->GetCount() == 0
+                                       ? programs->m_slots[ProgramSlots::kSlotPowerOn]
+                                       : programs->m_slots[first];
+    const EntryFrames entry = DrawEntry(m_font, program, header.width, pitch);
+    if (entry.strip.isNull())
+        return WebReply::Error(422, Text(str::kSenderNothingToDraw));
+    WebReply reply = Png(entry.strip);
+    reply.headers += {{"X-Frames", QByteArray::number(entry.frames)},
+                      {"X-Frame-Interval", QByteArray::number(EntryFrames::kIntervalMs)}};
+    return reply;
 }

@@ -111,6 +111,11 @@ void ScreenLine::Transmit(const frame::Bytes& bytes, Clock::time_point from) {
         return;
     }
     Queue(m_out, m_outLast, bytes.data(), bytes.size(), from);
+    // It reaches the other end whole, when its last byte has crossed: written byte by byte, a
+    // pass of this thread that came late would open a gap inside it that no line has, and the
+    // control would take the answer for one cut short.
+    for (auto it = m_out.end() - static_cast<std::ptrdiff_t>(bytes.size()); it != m_out.end(); ++it)
+        it->due = m_outLast;
 }
 
 void ScreenLine::NoteLost(Loss& loss, std::size_t lost, Clock::time_point now) {
@@ -166,18 +171,23 @@ void ScreenLine::Run() {
             NoteLost(m_inLoss, static_cast<std::size_t>(lost), now);
         }
 
-        // Bytes that have crossed the line by now reach the engine.
+        // Bytes that have crossed the line by now reach the engine. The screen heard them when
+        // the last had crossed, or, for a frame left unfinished, when the line had been quiet
+        // long enough: its answer is timed from then, not from when this thread came round.
         frame::Bytes arrived;
+        Clock::time_point heard = m_inLast + kQuietGap;
         while (!m_in.empty() && m_in.front().due <= now) {
+            heard = m_in.front().due;
             arrived.push_back(m_in.front().byte);
             m_in.pop_front();
         }
         m_buffered = m_in.size();
         std::vector<ScreenEngine::Reply> replies;
         bool hangUp = false;
+        Millis ms = 0;
         if (!arrived.empty() || (!m_quietHandled && m_in.empty() && now - m_inLast >= kQuietGap)) {
             std::lock_guard<std::mutex> lock(m_mutex);
-            const Millis ms = Now();
+            ms = Now();
             if (!arrived.empty() && m_tap)
                 m_tap(Way::ToScreen, arrived);
             for (const auto& engine : m_engines) {
@@ -193,12 +203,12 @@ void ScreenLine::Run() {
             const frame::Bytes damaged = m_outFaults.Apply(reply.bytes.data(), reply.bytes.size());
             if (m_tap)
                 m_tap(Way::ToControl, damaged);
-            // The engine's clock counts whole milliseconds: an answer due at once starts now,
-            // not up to a millisecond (a byte's time) before the frame it answers has ended.
-            Transmit(damaged, std::max(now, m_epoch + std::chrono::milliseconds(reply.notBefore)));
+            // A reply's delay counts from when the frame was heard; the engine's clock, whole
+            // milliseconds, would start an answer due at once up to a byte's time early.
+            Transmit(damaged, heard + std::chrono::milliseconds(reply.notBefore - ms));
         }
 
-        // Answers go out as each byte would have left a real line.
+        // Answers go out once they have crossed the line whole.
         frame::Bytes leaving;
         while (!m_out.empty() && m_out.front().due <= now) {
             leaving.push_back(m_out.front().byte);

@@ -16,8 +16,9 @@
 
 // Runs screen engines on a line in a thread of its own: reads what the editor sends, hands
 // it to every engine at the pace of the line speed (10 bits a byte: 8 data bits, start and
-// stop), and sends the engine's answers at that pace too. Puts the fault plan's byte faults
-// on both directions and carries out its hang-up.
+// stop), and sends the engine's answers at that pace too: each is timed from when its frame
+// was heard and written whole once it has crossed, however late the thread comes round. Puts
+// the fault plan's byte faults on both directions and carries out its hang-up.
 // Each direction has a buffer of fixed size, as a screen's controller has: bytes that come
 // faster than the line carries them fill it, and what comes while it is full is lost (an
 // overrun), so that memory stays flat and the screen hears the next frame soon after a flood.
@@ -86,7 +87,8 @@ public:
 private:
     struct Timed {
         std::uint8_t byte;
-        std::chrono::steady_clock::time_point due; // when the byte has crossed the line
+        // When the byte has crossed the line; an answer's bytes, when the whole answer has.
+        std::chrono::steady_clock::time_point due;
     };
 
     void Run();

@@ -27,7 +27,9 @@ async function api(method, path, body, type) {
   }
   const reply = await fetch(path, {method, headers, body: data, credentials: 'same-origin'});
   const kind = reply.headers.get('Content-Type') || '';
-  const value = kind.startsWith('application/json') ? await reply.json() : await reply.blob();
+  // A picture keeps the reply's headers: what an entry's frames are is said there.
+  const value = kind.startsWith('application/json') ? await reply.json()
+    : Object.assign(await reply.blob(), {headers: reply.headers});
   if (!reply.ok) throw Object.assign(new Error(value.error || reply.status), {status: reply.status, value});
   return value;
 }
@@ -52,6 +54,7 @@ async function loadTexts() {
   for (let i = 0; i <= 24; ++i) option($('delay'), i, String(i));
   option($('delay'), 25, T.still);
   $('message-for').placeholder = T.forHint;
+  $('entry').setAttribute('aria-label', T.entry);
 }
 
 // ---- screens
@@ -74,6 +77,11 @@ function resultOf(s) {
   return [s.command, s.result, s.message, s.reason].filter(Boolean).join(' ');
 }
 
+// An ISO time in UTC as the page shows it: "2027-01-20 08:00:00".
+function shownTime(time) {
+  return (time || '').replace('T', ' ').replace('Z', '');
+}
+
 function fill(row, s) {
   const [state, stateClass] = stateOf(s);
   const [held, heldClass] = listOf(s);
@@ -83,7 +91,8 @@ function fill(row, s) {
   cells[3].textContent = held;
   cells[3].className = heldClass;
   cells[4].textContent = resultOf(s);
-  cells[5].textContent = (s.time || s.seen || '').replace('T', ' ').replace('Z', '');
+  cells[5].textContent = shownTime(s.time || s.seen);
+  cells[6].textContent = s.clockRefused ? T.clockRefused : shownTime(s.clock);
 }
 
 function newRow(s) {
@@ -98,7 +107,7 @@ function newRow(s) {
   const first = row.insertCell();
   first.append(box);
   row.insertCell().textContent = s.name;
-  for (let i = 0; i < 4; ++i) row.insertCell();
+  for (let i = 0; i < 5; ++i) row.insertCell();
   fill(row, s);
   return row;
 }
@@ -317,9 +326,34 @@ async function preview() {
     if (previewUrl) URL.revokeObjectURL(previewUrl);
     previewUrl = URL.createObjectURL(png);
     $('preview').src = previewUrl;
+    await animate(p);
   } catch (e) {
     $('text-check').textContent = e.message;
   }
+}
+
+// The entry in motion: the frames the server drew, one below the other, shown in turn.
+let animation = {timer: null, run: 0};
+async function animate(p) {
+  const run = ++animation.run;
+  const strip = await api('POST', '/api/preview', {program: p, width: list.width, animate: true});
+  const frames = Number(strip.headers.get('X-Frames'));
+  const image = await createImageBitmap(strip);
+  if (run !== animation.run) return;  // a newer one is on its way
+  clearInterval(animation.timer);
+  const canvas = $('entry');
+  const height = image.height / frames;
+  canvas.width = image.width;
+  canvas.height = height;
+  canvas.dataset.frames = frames;
+  const context = canvas.getContext('2d');
+  let frame = 0;
+  const draw = () => {
+    context.drawImage(image, 0, frame * height, image.width, height, 0, 0, image.width, height);
+    frame = (frame + 1) % frames;
+  };
+  draw();
+  animation.timer = setInterval(draw, Number(strip.headers.get('X-Frame-Interval')));
 }
 
 function edited() {
@@ -512,7 +546,7 @@ async function loadRecord() {
   for (const e of entries.slice(-50).reverse()) {
     const row = document.createElement('tr');
     const results = Object.entries(e.results).map(([k, v]) => k + ': ' + v).join(', ');
-    for (const text of [e.time.replace('T', ' ').replace('Z', ''), e.user, e.command + ' ' + e.what, e.screens.join(', '), results])
+    for (const text of [shownTime(e.time), e.user, e.command + ' ' + e.what, e.screens.join(', '), results])
       row.insertCell().textContent = text;
     part.append(row);
   }
