@@ -23,6 +23,7 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -155,6 +156,9 @@ void Agent::TakeList(const QByteArray& payload) {
     const std::optional<ListMessage> list = ReadListMessage(payload);
     if (!list)
         return Refuse(Text(str::kAgentBadStamp));
+    // The same message again (a reconnect's retained copy) would meet the same refusal.
+    if (m_refused && m_refused->qsd == list->qsd && m_refused->stamp == list->stamp)
+        return;
     // Published after the schedule: the operator's latest word is this list.
     if (m_schedule.IsThere() && !list->stamp.IsOlderThan(m_schedule.Newest())) {
         agentlog::Say(
@@ -261,6 +265,10 @@ void Agent::EndSend(const ListMessage& list, const QString& digest, const SendRe
     }
     if (report.result == SendReport::Done && report.failed.empty())
         return;
+    if (report.call.Final()) {
+        m_refused = list; // sent again, it would be refused again: reported once
+        return;
+    }
     m_pendingList = list;
     agentlog::Say(
         QString::asprintf(str::kAgentRetry, qUtf8Printable(m_options.name.Text()), m_retrySeconds));
@@ -275,6 +283,7 @@ void Agent::ReportList(const SendReport& report) {
     const char* result = report.result == SendReport::Done && report.failed.empty()
                              ? ScreenStatus::kDone
                          : report.result == SendReport::PortFailed ? ScreenStatus::kUnreachable
+                         : report.call.Final()                     ? ScreenStatus::kRefused
                                                                    : ScreenStatus::kFailed;
     Report("list", result, QString::fromStdString(report.message),
            QString::fromStdString(report.reason));
@@ -310,6 +319,7 @@ void Agent::PlayWaiting(bool betweenPrograms) {
 }
 
 void Agent::PlayNow(const QString& command, const QByteArray& payload) {
+    m_answering = MessageId(payload);
     AnsweringPrompt prompt(false);
     SendingRun run(m_control, prompt);
     const SendTarget screen{m_options.port.port,
@@ -393,6 +403,7 @@ void Agent::Report(const QString& command, const char* result, const QString& me
     m_status.result = QString::fromLatin1(result);
     m_status.message = message;
     m_status.reason = reason;
+    m_status.answers = std::exchange(m_answering, {});
     m_status.time = m_clock.Now().toString(Qt::ISODate);
     if (m_status.result != QLatin1String(ScreenStatus::kDone))
         agentlog::Say(QStringLiteral("%1: %2 %3 %4 %5")

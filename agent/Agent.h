@@ -29,7 +29,8 @@ struct SendReport;
 // (after a reconnect, a restart) is not sent again; while a send is under way the screen's
 // list is unknown, so that a send cut short is made again. A list the screen did not take is
 // tried again, waiting twice as long each time up to a cap, until it is taken or a newer one
-// comes; a list no screen could take, or one older than the newest taken, is refused once.
+// comes; a list no screen could take, one the screen refuses for what it holds, or one older
+// than the newest taken, is refused once.
 // A live, insert or reset message goes out at once, a live or insert even between two
 // programs of a list being sent; of several waiting, the newest of each kind wins. A live or
 // insert with an end is taken down then (kept on disk, so also after a restart, at once when
@@ -105,10 +106,12 @@ private:
     HeldList m_held;
     ScreenStatus m_status;
     std::optional<ListMessage> m_pendingList; // the latest list, until the screen has it
+    std::optional<ListMessage> m_refused;     // the last list the screen refused for its content
     QTimer m_retry;
     int m_retrySeconds = kRetryFirst;
     bool m_sending = false;
     bool m_ending = false;            // EndWork
     std::vector<Immediate> m_waiting; // in the order they came, one of a kind
+    QString m_answering;              // the id of the message being played, for its report
     QTimer m_play;
 };

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace {
 
@@ -28,6 +29,27 @@ QString IdPart(const QString& part) {
 
 QString NodeId(const ScreenName& name) {
     return QStringLiteral("barscreen_%1_%2").arg(IdPart(name.site), IdPart(name.screen));
+}
+
+// The id agents gave a screen before the form above: every other character as "_", so that
+// names apart could share it.
+QString EarlierNodeId(const ScreenName& name) {
+    static const QRegularExpression other(QStringLiteral("[^A-Za-z0-9_-]"));
+    return QStringLiteral("barscreen_%1_%2").arg(name.site, name.screen).replace(other, "_");
+}
+
+// Whether an id has the form above, and so may be another screen's now ("a-20-b/c" had the
+// one "a b/c" has now): such an id is never taken back.
+bool MayBeCurrent(const QString& id) {
+    static const QRegularExpression current(
+        QStringLiteral("^barscreen_(?:[A-Za-z0-9]|-[0-9a-f]+-)+_(?:[A-Za-z0-9]|-[0-9a-f]+-)+$"));
+    return current.match(id).hasMatch();
+}
+
+QString ConfigTopic(const char* component, const QString& node, const char* object) {
+    return QStringLiteral("%1/%2/%3/%4/config")
+        .arg(QLatin1String(kDiscoveryPrefix), QLatin1String(component), node,
+             QLatin1String(object));
 }
 
 } // namespace
@@ -63,11 +85,14 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const ScreenName& name) {
     sensor["value_template"] = "{{ value_json.result | default('') }}";
     sensor["json_attributes_topic"] = status;
 
-    const auto topic = [&](const char* component, const char* object) {
-        return QStringLiteral("%1/%2/%3/%4/config")
-            .arg(QLatin1String(kDiscoveryPrefix), QLatin1String(component), node,
-                 QLatin1String(object));
-    };
-    return {{topic("text", "live"), QJsonDocument(text).toJson(QJsonDocument::Compact)},
-            {topic("sensor", "status"), QJsonDocument(sensor).toJson(QJsonDocument::Compact)}};
+    std::vector<DiscoveryConfig> configs{
+        {ConfigTopic("text", node, "live"), QJsonDocument(text).toJson(QJsonDocument::Compact)},
+        {ConfigTopic("sensor", node, "status"),
+         QJsonDocument(sensor).toJson(QJsonDocument::Compact)}};
+    // Announced under an earlier id, the screen would show up twice: that one is emptied.
+    if (const QString earlier = EarlierNodeId(name); !MayBeCurrent(earlier)) {
+        configs.push_back({ConfigTopic("text", earlier, "live"), {}});
+        configs.push_back({ConfigTopic("sensor", earlier, "status"), {}});
+    }
+    return configs;
 }

@@ -29,7 +29,7 @@ public:
 
     bool IsPortOpen() const override { return m_control.IsPortOpen(); }
     std::string LastError() const override { return m_control.LastError(); }
-    bool LastRefused() const override { return m_control.LastRefused(); }
+    CallFailure LastCallFailure() const override { return m_control.LastCallFailure(); }
 
 private:
     // The call's result, told.

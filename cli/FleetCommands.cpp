@@ -85,16 +85,30 @@ int RunPublish(const Invocation& run, int timeout) {
     for (const ScreenName& name : screens)
         if (const auto it = session.statuses.find(name.Text()); it != session.statuses.end())
             reported.push_back(it->second.stamp);
-    const QByteArray payload = WriteListMessage(StampList(list, reported));
+    const ListMessage stamped = StampList(list, reported);
+    const QByteArray payload = WriteListMessage(stamped);
     for (const ScreenName& name : screens)
         session.client.Publish(name.Topic("list"), payload, true);
     const auto holds = [&](const ScreenName& name) {
         const auto it = session.statuses.find(name.Text());
         return it != session.statuses.end() && it->second.digest == digest;
     };
+    // A screen that refused this very list for what it holds will not take it: no use waiting.
+    const auto refused = [&](const ScreenName& name) {
+        const auto it = session.statuses.find(name.Text());
+        return it != session.statuses.end() && it->second.command == QLatin1String("list") &&
+               it->second.result == QLatin1String(ScreenStatus::kRefused) &&
+               it->second.stamp == stamped.stamp;
+    };
     const auto all = [&] { return std::all_of(screens.begin(), screens.end(), holds); };
     if (timeout > 0)
-        session.WaitUntil(all, timeout);
+        session.WaitUntil(
+            [&] {
+                return std::all_of(screens.begin(), screens.end(), [&](const ScreenName& name) {
+                    return holds(name) || refused(name);
+                });
+            },
+            timeout);
     if (!session.Close())
         return say::Failure(kExitPort, Text(str::kFleetNotTaken));
     if (timeout == 0)
@@ -113,12 +127,15 @@ int RunPublish(const Invocation& run, int timeout) {
 
 // live, insert and reset: a message to each addressed screen, and the result each reports.
 int RunImmediate(const Invocation& run, int timeout) {
+    // Only the status that names this id is this command's report: another sender's, or an
+    // earlier one's, may come first.
+    const QString id = NewMessageId();
     QByteArray message;
     if (run.command == QLatin1String("reset")) {
         const std::optional<int> width = options::WidthChars(run);
         if (!width)
             return kExitUsage;
-        message = WriteResetMessage(*width);
+        message = WriteResetMessage(*width, id);
     } else {
         const std::optional<options::ProgramChoices> choices =
             options::Program(run, str::kEntryModes);
@@ -132,8 +149,8 @@ int RunImmediate(const Invocation& run, int timeout) {
         const QDateTime until = length->count() > 0
                                     ? QDateTime::currentDateTimeUtc().addSecs(length->count())
                                     : QDateTime();
-        message = WritePlayMessage(gbk::Decode(gbk),
-                                   options::Settings(*choices, options::kDefaultWidthChars), until);
+        message = WritePlayMessage(
+            gbk::Decode(gbk), options::Settings(*choices, options::kDefaultWidthChars), until, id);
     }
     BrokerSession session;
     if (const int status = session.Open(run))
@@ -144,7 +161,7 @@ int RunImmediate(const Invocation& run, int timeout) {
 
     std::map<QString, ScreenStatus> reported;
     session.onNewStatus = [&](const ScreenName& name, const ScreenStatus& status) {
-        if (status.command == run.command)
+        if (status.command == run.command && status.answers == id)
             reported[name.Text()] = status;
     };
     const QByteArray topicLeaf = run.command.toLatin1();

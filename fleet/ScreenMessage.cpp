@@ -6,6 +6,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUuid>
 
 namespace {
 
@@ -127,7 +128,7 @@ std::optional<ScreenMessage> ReadResetMessage(const QByteArray& json, QString& e
 }
 
 QByteArray WritePlayMessage(const QString& text, const textconv::ConvertSettings& s,
-                            const QDateTime& until) {
+                            const QDateTime& until, const QString& id) {
     QJsonObject object{{"text", text},
                        {"colour", QLatin1String(textconv::kColourNames[s.colourIndex].english)},
                        {"mode", QLatin1String(textconv::kModeNames[s.modeIndex].english)},
@@ -136,9 +137,22 @@ QByteArray WritePlayMessage(const QString& text, const textconv::ConvertSettings
     object["delay"] = s.delayIndex == kStill ? QJsonValue("still") : QJsonValue(s.delayIndex);
     if (until.isValid())
         object["until"] = until.toUTC().toString(Qt::ISODate);
+    if (!id.isEmpty())
+        object["id"] = id;
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-QByteArray WriteResetMessage(int widthChars) {
-    return QJsonDocument(QJsonObject{{"width", widthChars}}).toJson(QJsonDocument::Compact);
+QByteArray WriteResetMessage(int widthChars, const QString& id) {
+    QJsonObject object{{"width", widthChars}};
+    if (!id.isEmpty())
+        object["id"] = id;
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QString MessageId(const QByteArray& json) {
+    return QJsonDocument::fromJson(json).object().value(QLatin1String("id")).toString();
+}
+
+QString NewMessageId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }

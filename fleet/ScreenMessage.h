@@ -16,7 +16,8 @@
 //   reset:        {"width": 8}                             (characters; may be left out)
 // Colours and modes by their English or Chinese names, as barscreen-cli takes them. "until"
 // (UTC) is when the message comes down and the list goes on: a time, not a duration, so that an
-// agent restarted meanwhile still ends it on time.
+// agent restarted meanwhile still ends it on time. Any of them may carry "id", a text the
+// sender chose, which the agent's status names as the message its result answers.
 struct ScreenMessage {
     static constexpr int kDefaultWidthChars = 8;
 
@@ -34,5 +35,9 @@ std::optional<ScreenMessage> ReadResetMessage(const QByteArray& json, QString& e
 // The payload for a play message: `text` in UTF-8 with the attributes by their English names,
 // and its end when `until` is valid.
 QByteArray WritePlayMessage(const QString& text, const textconv::ConvertSettings& settings,
-                            const QDateTime& until = {});
-QByteArray WriteResetMessage(int widthChars);
+                            const QDateTime& until = {}, const QString& id = {});
+QByteArray WriteResetMessage(int widthChars, const QString& id = {});
+// The "id" of a message, whatever else it holds; empty when it has none.
+QString MessageId(const QByteArray& json);
+// A new id, unlike any other sender's.
+QString NewMessageId();

@@ -24,6 +24,8 @@ QByteArray ScreenStatus::ToJson() const {
         object["reason"] = reason;
         object["failed"] = programs;
         object["time"] = time;
+        if (!answers.isEmpty())
+            object["answers"] = answers;
     }
     if (!shown.isEmpty())
         object["shown"] = shown;
@@ -60,6 +62,7 @@ std::optional<ScreenStatus> ReadScreenStatus(const QByteArray& json) {
     for (const QJsonValue n : o.value("failed").toArray())
         status.failed.push_back(n.toInt());
     status.time = o.value("time").toString();
+    status.answers = o.value("answers").toString();
     status.shown = o.value("shown").toString();
     status.clock = o.value("clock").toString();
     status.clockRefused = o.value("clockRefused").toBool();

@@ -14,7 +14,7 @@
 //    "reason": "…", "failed": [5], "time": "2026-12-19T10:00:00Z", "shown": "…",
 //    "sequence": 7, "published": "2026-12-19T09:59:58.120Z", "clock": "2026-12-19T08:00:01Z",
 //    "clockRefused": true, "schedule": {"sequence": 8, "published": "…",
-//    "zone": "Europe/Berlin", "list": "营业.qsd", "line": 3}}
+//    "zone": "Europe/Berlin", "list": "营业.qsd", "line": 3}, "answers": "…"}
 // and, as its will, {"online": false}: the broker says so when the agent is lost.
 struct ScreenStatus {
     // What the last command came to.
@@ -43,6 +43,7 @@ struct ScreenStatus {
         QString list;
         int line = 0;
     } schedule;
+    QString answers; // the "id" of the live, insert or reset message the result is of
 
     QByteArray ToJson() const;
 };

@@ -36,6 +36,9 @@ const SimOption kOptions[] = {
     {"delay-replies", "ms", "Fault: hold every answer back this long."},
     {"silent-after", "n", "Fault: answer nothing after n frames."},
     {"hangup-after", "n", "Fault: hang up the line when the frame after n frames comes."},
+    {"refuse-program", "n",
+     "Fault: refuse program n (0-221, 223 the power-on program) as bad arguments, as a screen "
+     "that cannot take what it holds."},
     {"no-clock", nullptr,
      "Fault: an older screen without the clock: refuse SetClock as an unknown command."},
 };
@@ -170,6 +173,7 @@ std::optional<SimOptions> ParseSimOptions(const QStringList& arguments, std::str
         {"delay-replies", 0, 60000, &o.faults.replyDelayMs},
         {"silent-after", 0, 1000000000, &o.faults.silentAfter},
         {"hangup-after", 0, 1000000000, &o.faults.hangUpAfter},
+        {"refuse-program", 0, 223, &o.faults.refuseProgram},
     };
     for (const IntOption& i : ints) {
         if (parser.isSet(i.name) && !ToInt(parser.value(i.name), i.low, i.high, *i.target)) {

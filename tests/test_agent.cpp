@@ -223,6 +223,33 @@ TEST_F(AgentRules, AListNoScreenCanTakeIsRefusedOnceAndNotRetried) {
     EXPECT_EQ(reports, 3); // connected, the clock set, refused
 }
 
+TEST_F(AgentRules, AListTheScreenRefusesForWhatItHoldsIsReportedOnceAndNotRetried) {
+    auto agent = MakeAgent();
+    control.scriptedFailure = {CallFailure::Refused, engine::kNakBadArguments};
+    control.FailCall("SendProgram", 1);
+    const QByteArray list = ListOfPrograms(3, "不收");
+    client.Deliver(kList, list, true);
+    ASSERT_TRUE(ListReported());
+    EXPECT_EQ(Status().result, "refused");
+    EXPECT_EQ(Status().failed, std::vector<int>{2});
+    EXPECT_EQ(Status().digest, "");
+    EXPECT_TRUE(StateText().startsWith("unknown"));
+    // Past the first retries, and the same message again at a reconnect: nothing goes out.
+    SpinFor(3500);
+    client.Deliver(kList, list, true);
+    SpinFor(200);
+    EXPECT_EQ(Count(control.log, "SendProgram"), 2);
+    const auto reports =
+        std::count_if(client.published.begin(), client.published.end(), [](const auto& m) {
+            return m.topic == kStatus && ReadScreenStatus(m.payload)->command == "list";
+        });
+    EXPECT_EQ(reports, 1);
+    // A list published again is a new request: the screen, mended meanwhile, takes it.
+    client.Deliver(kList, Stamped(list, 1, "2026-12-19T10:00:00.000Z"), true);
+    ASSERT_TRUE(SpinUntil([&] { return Status().result == "done"; }));
+    EXPECT_EQ(Status().digest, ListDigest(list));
+}
+
 TEST_F(AgentRules, ALiveGoesOutBetweenTwoProgramsOfAListTheNewestOfABurst) {
     auto agent = MakeAgent();
     control.onCall = [&](const std::string& entry) {
@@ -396,6 +423,32 @@ TEST(Discovery, IdsAreApartForEveryNameAndTheTextFitsWhatTheAgentTakes) {
     }
     // Names of letters and digits keep the ids they were announced under.
     EXPECT_EQ(ids("shop1/window")["unique_id"].toString(), "barscreen_shop1_window_live");
+}
+
+TEST(Discovery, TheEarlierIdIsEmptiedWhereItDiffersAndIsNoOtherScreensId) {
+    const struct {
+        const char* name;
+        const char* earlier; // null: nothing emptied
+    } cases[] = {
+        {"北京/门", "barscreen_____"}, {"a_b/c", "barscreen_a_b_c"},
+        {"a-b/c", "barscreen_a-b_c"},  {"shop1/window", nullptr}, // the same id as now
+        {"a-20-b/c", nullptr},                                    // "a b/c" has that id now
+    };
+    for (const auto& c : cases) {
+        const std::vector<DiscoveryConfig> configs = DiscoveryConfigs(*ParseScreenName(c.name));
+        std::vector<QString> emptied;
+        for (const DiscoveryConfig& config : configs)
+            if (config.payload.isEmpty())
+                emptied.push_back(config.topic);
+        const std::vector<QString> expected =
+            c.earlier ? std::vector<QString>{QStringLiteral("homeassistant/text/%1/live/config")
+                                                 .arg(c.earlier),
+                                             QStringLiteral("homeassistant/sensor/%1/status/config")
+                                                 .arg(c.earlier)}
+                      : std::vector<QString>{};
+        EXPECT_EQ(emptied, expected) << c.name;
+        EXPECT_FALSE(configs[0].payload.isEmpty()) << c.name;
+    }
 }
 
 } // namespace

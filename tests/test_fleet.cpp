@@ -3,6 +3,7 @@
 #include "agent/BrokerLog.h"
 #include "fleet/ClientWait.h"
 #include "fleet/ListDigest.h"
+#include "fleet/ScreenMessage.h"
 #include "fleet/ScreenName.h"
 #include "support/CliRun.h"
 #include "support/FleetRig.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -458,7 +460,12 @@ TEST_F(Fleet, AListNoScreenCanTakeIsRefusedOnceAndAnnouncementsAreApart) {
                    !watcher.statuses["上海/门"].clock.isEmpty();
         },
         kWait));
-    ASSERT_TRUE(watcher.WaitUntil([&] { return watcher.others.size() == 4; }, kWait));
+    // Each announces two, and empties the two they shared under the earlier form of the ids.
+    const auto announced = [&] {
+        return std::count_if(watcher.others.begin(), watcher.others.end(),
+                             [](const auto& o) { return !o.second.isEmpty(); });
+    };
+    ASSERT_TRUE(watcher.WaitUntil([&] { return announced() == 4; }, kWait));
 
     // Published by hand, past barscreen-cli's own refusal: the agent refuses it, once.
     int reports = 0;
@@ -478,14 +485,138 @@ TEST_F(Fleet, AListNoScreenCanTakeIsRefusedOnceAndAnnouncementsAreApart) {
     AgentProcess forget(
         {"--broker", QString::fromStdString(broker.Address()), "--name", "北京/门", "--forget"});
     EXPECT_EQ(forget.WaitForExit(kWait), 0) << forget.Log().toStdString();
-    ASSERT_TRUE(watcher.WaitUntil(
-        [&] {
-            return std::count_if(watcher.others.begin(), watcher.others.end(),
-                                 [](const auto& o) { return o.second.isEmpty(); }) == 2;
-        },
-        kWait));
+    ASSERT_TRUE(watcher.WaitUntil([&] { return announced() == 2; }, kWait));
     for (const auto& [topic, payload] : watcher.others)
         EXPECT_EQ(payload.isEmpty(), !topic.contains("4e0a")) << topic.toStdString(); // 上
+}
+
+TEST_F(Fleet, AListTheScreenRefusesForWhatItHoldsIsReportedOnceAndNotSentAgain) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    // The screen takes program 1's frames whole and refuses them for what they carry.
+    SimScreen screen(FreeLoopbackPort(), {"--refuse-program", "1"});
+    AgentProcess agent(AgentArguments(broker.Address(), "shop/door", screen.Address()));
+    StatusWatcher watcher(broker.Address());
+    ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {"shop/door"}); }, kWait));
+    int reports = 0; // of the list, besides the clock's
+    QObject::connect(&watcher.Client(), &MqttClient::MessageArrived, &watcher.Client(),
+                     [&](const QString& topic, const QByteArray& payload) {
+                         const std::optional<ScreenStatus> s = ReadScreenStatus(payload);
+                         reports += topic.endsWith("status") && s && s->command == "list";
+                     });
+
+    // publish says so as soon as the screen refused it, long before its timeout.
+    const QString list = WriteList(dir.filePath("three.qsd"), ListOfPrograms(3, "内容"));
+    const CliResult published =
+        cli.Run(Cli(broker.Address(), {"publish", list, "--to", "shop/door", "--timeout", "3600"}));
+    EXPECT_EQ(published.status, 4) << published.err.toStdString();
+    EXPECT_TRUE(published.out.contains("参数不对")) << published.out.toStdString();
+    ASSERT_TRUE(
+        watcher.WaitUntil([&] { return watcher.statuses["shop/door"].command == "list"; }, kWait));
+    const ScreenStatus status = watcher.statuses["shop/door"];
+    EXPECT_EQ(status.result, "refused");
+    EXPECT_TRUE(status.reason.contains("参数不对")) << status.reason.toStdString();
+    EXPECT_EQ(status.failed, std::vector<int>{2});
+    EXPECT_EQ(status.digest, "");               // the screen holds part of it
+    watcher.WaitUntil([] { return false; }, 4); // past the first three retries
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(screen.Applied("SendProgram"), 1);
+}
+
+TEST_F(Fleet, AnnouncementsUnderTheEarlierIdAreTakenBackAtStartAndByForget) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    SimScreen screen(FreeLoopbackPort());
+    StatusWatcher watcher(broker.Address());
+    // What an agent of "a_b/c" announced before its id became barscreen_a-5f-b_c.
+    const QString earlier[] = {"homeassistant/text/barscreen_a_b_c/live/config",
+                               "homeassistant/sensor/barscreen_a_b_c/status/config"};
+    const QString current[] = {"homeassistant/text/barscreen_a-5f-b_c/live/config",
+                               "homeassistant/sensor/barscreen_a-5f-b_c/status/config"};
+    const auto announceEarlier = [&] {
+        for (const QString& topic : earlier)
+            watcher.Client().Publish(topic, R"({"name":"Live"})", true);
+        ASSERT_TRUE(
+            watcher.WaitUntil([&] { return watcher.Client().Unacknowledged() == 0; }, kWait));
+    };
+    // What the broker keeps under homeassistant/: subscribed again, it sends every one anew.
+    const auto kept = [&](std::size_t expected) {
+        watcher.others.clear();
+        watcher.Subscribe("homeassistant/#");
+        watcher.WaitUntil([&] { return watcher.others.size() >= expected; }, kWait);
+        watcher.WaitUntil([] { return false; }, 1); // any retained one besides
+        std::vector<QString> topics;
+        for (const auto& [topic, payload] : watcher.others)
+            if (!payload.isEmpty())
+                topics.push_back(topic);
+        return topics;
+    };
+    announceEarlier();
+
+    AgentProcess agent(
+        AgentArguments(broker.Address(), "a_b/c", screen.Address(), {"--discovery"}));
+    ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {"a_b/c"}); }, kWait));
+    EXPECT_EQ(kept(2), (std::vector<QString>{current[1], current[0]}));
+
+    agent.Stop();
+    announceEarlier();
+    AgentProcess forget(
+        {"--broker", QString::fromStdString(broker.Address()), "--name", "a_b/c", "--forget"});
+    EXPECT_EQ(forget.WaitForExit(kWait), 0) << forget.Log().toStdString();
+    EXPECT_EQ(kept(0), std::vector<QString>{});
+}
+
+TEST_F(Fleet, ACommandThroughTheBrokerTakesOnlyTheStatusThatAnswersItAsItsReport) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    // The screen's agent played by the test: to every message it first says how another
+    // command went and how an earlier message of the same command went, then answers it.
+    const ScreenName name{"site", "a"};
+    MqttClient agent(QStringLiteral("test-agent"));
+    QString error;
+    const std::optional<BrokerSettings> settings =
+        MakeBrokerSettings(QString::fromStdString(broker.Address()), {}, {}, error);
+    ASSERT_TRUE(settings && agent.Start(*settings, error)) << error.toStdString();
+    ScreenStatus status;
+    status.online = true;
+    agent.Publish(name.Topic("status"), status.ToJson(), true);
+    QObject::connect(&agent, &MqttClient::MessageArrived, &agent,
+                     [&](const QString& topic, const QByteArray& payload) {
+                         QString command;
+                         ScreenOfTopic(topic, command);
+                         const struct {
+                             QString command;
+                             const char* result;
+                             QString answers;
+                         } said[] = {{"list", "failed", {}},
+                                     {command, "failed", "an-earlier-one"},
+                                     {command, "done", MessageId(payload)}};
+                         for (const auto& s : said) {
+                             status.command = s.command;
+                             status.result = s.result;
+                             status.answers = s.answers;
+                             agent.Publish(name.Topic("status"), status.ToJson(), true);
+                         }
+                     });
+    for (const char* command : {"live", "insert", "reset"})
+        agent.Subscribe(name.Topic(command));
+    ASSERT_TRUE(WaitOnClient(
+        agent, [&] { return agent.Unacknowledged() == 0; }, kWait));
+
+    for (const QStringList& command :
+         {QStringList{"live", "你好"}, QStringList{"insert", "你好"}, QStringList{"reset"}}) {
+        std::future<CliResult> run = std::async(std::launch::async, [&] {
+            return cli.Run(Cli(broker.Address(), command + QStringList{"--to", "site/a"}));
+        });
+        ASSERT_TRUE(WaitOnClient(
+            agent,
+            [&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+            kWait));
+        const CliResult result = run.get();
+        EXPECT_EQ(result.status, 0) << command[0].toStdString() << result.err.toStdString();
+        EXPECT_EQ(result.out, "site/a\t完成\n") << command[0].toStdString();
+    }
+    agent.Stop();
 }
 
 TEST_F(Fleet, ALiveGoesOutWhileAListIsBeingSent) {

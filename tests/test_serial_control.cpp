@@ -206,6 +206,7 @@ TEST(SerialControl, SilentScreenFailsWithinTheStatedBound) {
     EXPECT_LT(cpuUsed, 0.25 * static_cast<double>(elapsed) / 1000.0) << "the wait spins";
     EXPECT_NE(link.control->LastError().find("没有应答"), std::string::npos)
         << link.control->LastError();
+    EXPECT_EQ(link.control->LastCallFailure().kind, CallFailure::Silent);
     EXPECT_TRUE(link.control->IsPortOpen()); // the caller closes it
     link.control->ClosePort();
 }
@@ -222,6 +223,7 @@ TEST(SerialControl, FramesForAnotherScreenAreIgnored) {
         EXPECT_FALSE(link.control->SendScreenNumber(beyond));
         EXPECT_NE(link.control->LastError().find("超出范围"), std::string::npos)
             << link.control->LastError();
+        EXPECT_EQ(link.control->LastCallFailure().kind, CallFailure::Invalid);
     }
     link.control->ClosePort();
 }
@@ -246,6 +248,7 @@ TEST(SerialControl, HangUpBetweenCallsFailsTheNextCallFast) {
     EXPECT_FALSE(link.control->SendProgram(0, 2, list.programs[2]));
     EXPECT_NE(link.control->LastError().find("断开"), std::string::npos)
         << link.control->LastError();
+    EXPECT_EQ(link.control->LastCallFailure().kind, CallFailure::Line);
     link.control->ClosePort();               // as the caller does after a failure: nothing happens
     EXPECT_FALSE(link.control->OpenPort(1)); // the device is gone
 }
@@ -409,33 +412,45 @@ TEST(SerialControl, AnswersAreReadAsTheProtocolSays) {
         ScriptedPeer::Answer answer;
         const char* error; // empty: the call succeeds
         int frames;        // sent, resends included
+        CallFailure failure;
     };
+    const CallFailure noise{CallFailure::Noise};
     const int all = 1 + SerialControl::kResends;
     const Case cases[] = {
-        {"an ACK with more bytes", reply(frame::kAck, {0x01, 0x02}), "", 1},
-        {"NAK unknown command", reply(frame::kNak, {frame::kNakUnknownCommand}),
-         "条屏不认识这个命令", 1},
-        {"NAK bad arguments", reply(frame::kNak, {frame::kNakBadArguments, 0x09}), "参数不对", 1},
-        {"NAK of an unknown reason", reply(frame::kNak, {7}),
-         "条屏拒绝了命令：原因不明（代码 7）。", 1},
-        {"a NAK without its reason: damaged", reply(frame::kNak, {}), "线路干扰太多", all},
+        {"an ACK with more bytes", reply(frame::kAck, {0x01, 0x02}), "", 1, {}},
+        {"NAK unknown command",
+         reply(frame::kNak, {frame::kNakUnknownCommand}),
+         "条屏不认识这个命令",
+         1,
+         {CallFailure::Refused, frame::kNakUnknownCommand}},
+        {"NAK bad arguments",
+         reply(frame::kNak, {frame::kNakBadArguments, 0x09}),
+         "参数不对",
+         1,
+         {CallFailure::Refused, frame::kNakBadArguments}},
+        {"NAK of an unknown reason",
+         reply(frame::kNak, {7}),
+         "条屏拒绝了命令：原因不明（代码 7）。",
+         1,
+         {CallFailure::Refused, static_cast<frame::NakReason>(7)}},
+        {"a NAK without its reason: damaged", reply(frame::kNak, {}), "线路干扰太多", all, noise},
         {"an ACK naming another command",
          [](const frame::Frame& f) {
              return frame::Frame{f.screen, true, f.sequence, frame::kAck, {frame::kResetScreen}};
          },
-         "线路干扰太多", all},
+         "线路干扰太多", all, noise},
         // Passed over as a late answer is, though heard: the call ends by its resends.
-        {"a reply of another code", reply(0x07, {}), "线路干扰太多", all},
+        {"a reply of another code", reply(0x07, {}), "线路干扰太多", all, noise},
         {"an ACK with an empty payload",
          [](const frame::Frame& f) {
              return frame::Frame{f.screen, true, f.sequence, frame::kAck, {}};
          },
-         "线路干扰太多", all},
+         "线路干扰太多", all, noise},
         {"an ACK without the reply bit",
          [](const frame::Frame& f) {
              return frame::Frame{f.screen, false, f.sequence, frame::kAck, {f.command}};
          },
-         "线路干扰太多", all},
+         "线路干扰太多", all, noise},
     };
     for (const Case& c : cases) {
         ScriptedPeer peer(c.answer);
@@ -449,6 +464,8 @@ TEST(SerialControl, AnswersAreReadAsTheProtocolSays) {
                 << c.what << ": " << control.LastError();
         }
         EXPECT_EQ(peer.Frames(), c.frames) << c.what;
+        const CallFailure failure = control.LastCallFailure();
+        EXPECT_TRUE(failure == c.failure) << c.what << ": " << failure.kind << " " << +failure.nak;
         control.ClosePort();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "comm/control/CallFailure.h"
 #include "comm/control/ScreenClock.h"
 #include "engine/Codes.h"
 
@@ -48,7 +49,9 @@ public:
     // words, why the last call failed (empty after a success).
     virtual bool IsPortOpen() const = 0;
     virtual std::string LastError() const = 0;
-    // True when the last call failed because the screen refused it (a command it does not
-    // know, arguments it cannot take): it answered, and sending the same again will not help.
-    virtual bool LastRefused() const = 0;
+    // The same failure as a value (kind None after a success).
+    virtual CallFailure LastCallFailure() const = 0;
+    // True when the screen refused the last call (a command it does not know, arguments it
+    // cannot take): it answered, and sending the same again will not help.
+    bool LastRefused() const { return LastCallFailure().kind == CallFailure::Refused; }
 };

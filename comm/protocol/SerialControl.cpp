@@ -56,16 +56,22 @@ int SerialControl::AttemptTimeoutMs(std::size_t frameBytes, std::int32_t baud, i
     return static_cast<int>(2 * lineMs + kReplyMarginMs + allowanceMs);
 }
 
-bool SerialControl::Fail(std::string message) {
-    m_refused = false;
+bool SerialControl::Fail(CallFailure::Kind kind, std::string message) {
     m_lastError = std::move(message);
+    m_failure = {kind};
+    return false;
+}
+
+bool SerialControl::Refuse(engine::NakReason reason) {
+    Fail(CallFailure::Refused, RefusalText(reason));
+    m_failure.nak = reason;
     return false;
 }
 
 bool SerialControl::FailHungUp(std::string message) {
     Shut(); // the line is gone: every call fails at once until the next OpenPort
     m_hungUp = true;
-    return Fail(std::move(message));
+    return Fail(CallFailure::Line, std::move(message));
 }
 
 void SerialControl::Shut() {
@@ -90,7 +96,7 @@ bool SerialControl::OpenPort(std::uint16_t port) {
             m_inner = true;
             m_innerCalled = false;
             m_lastError.clear();
-            m_refused = false;
+            m_failure = {};
             return true;
         }
         Shut();
@@ -98,18 +104,18 @@ bool SerialControl::OpenPort(std::uint16_t port) {
     m_device.clear();
     const std::string portName = PortName(port);
     if (device.empty())
-        return Fail(FormatMessage(str::kBadPortNumber, portName.c_str()));
+        return Fail(CallFailure::Port, FormatMessage(str::kBadPortNumber, portName.c_str()));
     if (m_settings.baudRate <= 0)
-        return Fail(FormatMessage(str::kBadBaudRate, int{m_settings.baudRate}));
+        return Fail(CallFailure::Port, FormatMessage(str::kBadBaudRate, int{m_settings.baudRate}));
     std::string error;
     m_line = OpenLine(device, portName, m_settings.baudRate, error);
     if (!m_line)
-        return Fail(std::move(error));
+        return Fail(CallFailure::Port, std::move(error));
     m_device = device;
     m_portNumber = port;
     m_decoder = frame::Decoder();
     m_lastError.clear();
-    m_refused = false;
+    m_failure = {};
     return true;
 }
 
@@ -163,7 +169,7 @@ bool SerialControl::SetClock(std::uint16_t screen, const ScreenClock& clock) {
 
 bool SerialControl::Call(std::uint16_t screen, std::vector<frame::Frame> frames) {
     if (!IsPortOpen())
-        return m_hungUp ? false : Fail(str::kPortNotOpen);
+        return m_hungUp ? false : Fail(CallFailure::Port, str::kPortNotOpen);
     if (m_inner) {
         // A program is sent only by a run: the OpenPort under way was a restart's.
         if (frames.front().command == frame::kSendProgram)
@@ -172,7 +178,7 @@ bool SerialControl::Call(std::uint16_t screen, std::vector<frame::Frame> frames)
             m_innerCalled = true;
     }
     if (screen > frame::kMaxScreen)
-        return Fail(FormatMessage(str::kScreenOutOfRange, int{screen}));
+        return Fail(CallFailure::Invalid, FormatMessage(str::kScreenOutOfRange, int{screen}));
     int resends = kResends;
     for (frame::Frame& f : frames) {
         f.screen = static_cast<std::uint8_t>(screen);
@@ -181,7 +187,7 @@ bool SerialControl::Call(std::uint16_t screen, std::vector<frame::Frame> frames)
             return false;
     }
     m_lastError.clear();
-    m_refused = false;
+    m_failure = {};
     return true;
 }
 
@@ -197,7 +203,7 @@ bool SerialControl::Exchange(frame::Frame& f, int& resends) {
         if (written.status == ILineTransport::Result::Status::HungUp)
             return FailHungUp(written.message);
         if (written.status != ILineTransport::Result::Status::Ok)
-            return Fail(written.message);
+            return Fail(CallFailure::Line, written.message);
         m_bytesWritten += wire.size();
 
         Heard heard;
@@ -205,13 +211,11 @@ bool SerialControl::Exchange(frame::Frame& f, int& resends) {
         case Answer::Ack:
             return true;
         case Answer::Refused:
-            Fail(RefusalText(heard.reason));
-            m_refused = true;
-            return false;
+            return Refuse(static_cast<engine::NakReason>(heard.reason));
         case Answer::HungUp:
             return FailHungUp(std::move(heard.lineMessage));
         case Answer::LineError:
-            return Fail(std::move(heard.lineMessage));
+            return Fail(CallFailure::Line, std::move(heard.lineMessage));
         case Answer::Nak:
         case Answer::Damaged:
         case Answer::Nothing:
@@ -219,10 +223,11 @@ bool SerialControl::Exchange(frame::Frame& f, int& resends) {
         }
         silent = heard.any ? 0 : silent + 1;
         if (silent >= kSilentAttempts)
-            return Fail(FormatMessage(str::kNoAnswer, int{f.screen}, m_device.c_str(),
+            return Fail(CallFailure::Silent,
+                        FormatMessage(str::kNoAnswer, int{f.screen}, m_device.c_str(),
                                       int{m_settings.baudRate}));
         if (resends-- <= 0)
-            return Fail(FormatMessage(str::kTooMuchNoise, kResends));
+            return Fail(CallFailure::Noise, FormatMessage(str::kTooMuchNoise, kResends));
     }
 }
 

@@ -48,7 +48,7 @@ public:
 
     bool IsPortOpen() const override;
     std::string LastError() const override { return m_lastError; }
-    bool LastRefused() const override { return m_refused; }
+    CallFailure LastCallFailure() const override { return m_failure; }
 
     // The device (or network address) the open port is, and the bytes written to it since it
     // was opened.
@@ -71,7 +71,8 @@ private:
     bool Call(std::uint16_t screen, std::vector<frame::Frame> frames);
     bool Exchange(frame::Frame& f, int& resends);
     Answer Await(const frame::Frame& f, int timeoutMs, Heard& heard);
-    bool Fail(std::string message);
+    bool Fail(CallFailure::Kind kind, std::string message);
+    bool Refuse(engine::NakReason reason);
     bool FailHungUp(std::string message);
     void Shut();
 
@@ -93,7 +94,7 @@ private:
     std::uint8_t m_sequence;
     frame::Decoder m_decoder;
     std::string m_lastError;
-    bool m_refused = false; // the last call was refused by the screen
-    bool m_hungUp = false;  // closed by a hang-up: later calls keep saying so
+    CallFailure m_failure;
+    bool m_hungUp = false; // closed by a hang-up: later calls keep saying so
     std::uint64_t m_bytesWritten = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comm/control/CallFailure.h"
+
 #include <string>
 
 // One failure of a sending run or an immediate command, kept as it happened beside what the
@@ -16,5 +18,6 @@ struct RunFailure {
     Kind kind;
     int program = -1;    // ProgramFailed: the number the control was given (223: power-on)
     std::string reason;  // why, in the control's words at that moment
+    CallFailure call;    // and as a value: whether the same again could succeed
     std::string message; // what the user was told, UTF-8
 };

@@ -36,6 +36,7 @@ SendReport SendList(IScreenControl& control, const ProgramSlots& programs, const
                                  ? ProgramFailedText(failure->program)
                                  : failure->message;
             report.reason = failure->reason;
+            report.call = failure->call;
         }
         return report;
     };

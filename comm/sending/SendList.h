@@ -29,6 +29,7 @@ struct SendReport {
     std::vector<Failure> failed; // every program that did not, in the order sent
     std::string message;         // what ended the run, in the system's words; empty when Done
     std::string reason;          // and why, in the control's words
+    CallFailure call;            // and as a value
 };
 
 struct SendOptions {

@@ -36,7 +36,8 @@ bool SendingRun::IsRow(int position) const {
 }
 
 QString SendingRun::Failed(RunFailure::Kind kind, const QString& text, int program) {
-    m_failures.push_back({kind, program, m_control.LastError(), text.toStdString()});
+    m_failures.push_back(
+        {kind, program, m_control.LastError(), m_control.LastCallFailure(), text.toStdString()});
     return text;
 }
 

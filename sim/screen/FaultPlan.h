@@ -16,11 +16,13 @@ struct FaultPlan {
     int replyDelayMs = 0;    // every reply waits this long before it goes out
     int silentAfter = -1;    // after this many frames the screen answers nothing
     int hangUpAfter = -1;    // the frame after this many makes the screen hang up
+    int refuseProgram = -1;  // every part of this program is refused (NAK "bad arguments")
     bool noClock = false;    // an older screen's firmware: SetClock is a command it does not know
 
     bool Any() const {
         return corruptBytes > 0 || dropBytes > 0 || dropFrames > 0 || dropReplies > 0 ||
-               replyDelayMs > 0 || silentAfter >= 0 || hangUpAfter >= 0 || noClock;
+               replyDelayMs > 0 || silentAfter >= 0 || hangUpAfter >= 0 || refuseProgram >= 0 ||
+               noClock;
     }
 };
 

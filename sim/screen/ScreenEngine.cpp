@@ -181,6 +181,13 @@ QDateTime ScreenEngine::ClockAt(Millis now) const {
 
 ScreenEngine::Outcome ScreenEngine::Apply(const frame::Frame& f, Millis now) {
     using Change = engine::Outcome::Change;
+    engine::ProgramPart part;
+    if (m_faults.refuseProgram >= 0 && f.command == frame::kSendProgram &&
+        engine::ReadProgramPart(f.command, f.payload.data(), f.payload.size(), part) &&
+        part.number == m_faults.refuseProgram)
+        return Outcome{requests::Nak(f.screen, f.sequence, f.command, frame::kNakBadArguments),
+                       "refused",
+                       {{"program", part.number}}};
     if (m_faults.noClock && f.command == frame::kSetClock)
         return Outcome{requests::Nak(f.screen, f.sequence, f.command, frame::kNakUnknownCommand),
                        "refused",

@@ -28,6 +28,8 @@ public:
     // Runs when each call is done with the result the caller gets (ClosePort: true).
     std::function<void(const std::string&, bool)> onResult;
     IScreenControl* forwardTo = nullptr;
+    // What a scripted failure of a call other than OpenPort was, as the control's value.
+    CallFailure scriptedFailure{CallFailure::Line};
 
     void Fail(const std::string& method, int times = 1) { script.Fail(method, times); }
     void FailCall(const std::string& method, std::size_t nth) { script.FailCall(method, nth); }
@@ -86,8 +88,7 @@ public:
     std::string LastError() const override {
         return forwardTo ? forwardTo->LastError() : m_open ? "" : "closed";
     }
-    // A failure scripted here is one the screen did not answer.
-    bool LastRefused() const override { return forwardTo && forwardTo->LastRefused(); }
+    CallFailure LastCallFailure() const override { return m_failure; }
 
 private:
     static std::string Args(unsigned a) { return std::to_string(a); }
@@ -112,6 +113,10 @@ private:
         const std::string entry = Record(method, args);
         const bool passedOn = forwardTo ? forward(*forwardTo) : true;
         const bool scripted = script.Next(method);
+        m_failure = !passedOn              ? forwardTo->LastCallFailure()
+                    : scripted             ? CallFailure{}
+                    : method == "OpenPort" ? CallFailure{CallFailure::Port}
+                                           : scriptedFailure;
         if (afterCall)
             afterCall(entry);
         if (onResult)
@@ -120,4 +125,5 @@ private:
     }
 
     bool m_open = false;
+    CallFailure m_failure;
 };
