@@ -18,6 +18,7 @@ import unittest
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -154,7 +155,11 @@ class Console(unittest.TestCase):
         shutil.rmtree(cls.dir, ignore_errors=True)
 
     def until(self, condition, what):
-        return WebDriverWait(self.driver, WAIT, 0.1).until(lambda d: condition(), what)
+        # An element found and then drawn anew (a table's rows when the page reloads the
+        # screens, the whole page when it reloads) before it was read is looked for again.
+        return WebDriverWait(self.driver, WAIT, 0.1,
+                             ignored_exceptions=[StaleElementReferenceException]).until(
+                                 lambda d: condition(), what)
 
     def el(self, id):
         return self.driver.find_element(By.ID, id)
@@ -169,6 +174,13 @@ class Console(unittest.TestCase):
         self.el("login-user").send_keys(user)
         self.el("login-password").send_keys(f"{user}-pw", Keys.ENTER)
         self.until(lambda: self.el("console").is_displayed(), "the console after login")
+
+    def choose(self, name):
+        # Found and clicked within one wait, for the same reason.
+        def click():
+            self.driver.find_element(By.CSS_SELECTOR, f'tr[data-name="{name}"] input').click()
+            return True
+        self.until(click, f"{name} chosen")
 
     def cell(self, name, column):
         # Read in one step: the table is drawn anew when the page reloads the screens.
@@ -265,7 +277,7 @@ class Console(unittest.TestCase):
     def test_the_operator_puts_up_a_live_for_a_while(self):
         self.login("olga")
         self.until(lambda: self.cell(SCREENS[0], 2) == "在线", "the agent online")
-        self.driver.find_element(By.CSS_SELECTOR, f'tr[data-name="{SCREENS[0]}"] input').click()
+        self.choose(SCREENS[0])
         self.el("message").send_keys("暂停服务")
         self.el("message-for").send_keys("2s")
         self.el("live").click()
