@@ -18,8 +18,8 @@ import unittest
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
-from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.common.keys import Keys
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.support.ui import WebDriverWait
 
 WEB, AGENT, SIM, CLI = sys.argv[1:5]
@@ -155,11 +155,11 @@ class Console(unittest.TestCase):
         shutil.rmtree(cls.dir, ignore_errors=True)
 
     def until(self, condition, what):
-        # An element found and then drawn anew (a table's rows when the page reloads the
-        # screens, the whole page when it reloads) before it was read is looked for again.
+        # An element found just before the page is drawn anew (a reload, a logout) is looked
+        # for again, not taken for a failure.
         return WebDriverWait(self.driver, WAIT, 0.1,
-                             ignored_exceptions=[StaleElementReferenceException]).until(
-                                 lambda d: condition(), what)
+                             ignored_exceptions=(StaleElementReferenceException,)).until(
+            lambda d: condition(), what)
 
     def el(self, id):
         return self.driver.find_element(By.ID, id)
@@ -176,7 +176,8 @@ class Console(unittest.TestCase):
         self.until(lambda: self.el("console").is_displayed(), "the console after login")
 
     def choose(self, name):
-        # Found and clicked within one wait, for the same reason.
+        # Found and clicked within one wait: the rows are drawn anew when the page reloads the
+        # screens, and a row found just before is gone by the click.
         def click():
             self.driver.find_element(By.CSS_SELECTOR, f'tr[data-name="{name}"] input').click()
             return True
