@@ -156,7 +156,7 @@ void Agent::TakeList(const QByteArray& payload) {
     if (!list)
         return Refuse(Text(str::kAgentBadStamp));
     // Published after the schedule: the operator's latest word is this list.
-    if (m_schedule.IsRunning() && !list->stamp.IsOlderThan(m_schedule.Stamp())) {
+    if (m_schedule.IsThere() && !list->stamp.IsOlderThan(m_schedule.Newest())) {
         agentlog::Say(
             QString::asprintf(str::kAgentScheduleEnded, qUtf8Printable(m_options.name.Text())));
         m_schedule.End();

@@ -40,8 +40,10 @@ void ClockKeeping::Stop() {
 
 void ClockKeeping::SetSending(bool sending) {
     m_sending = sending;
-    if (!sending && m_due && !m_away)
-        TrySoon(0);
+    // A try that came during the send was put off: it is made now, or, with the screen away,
+    // at the next retry.
+    if (!sending && m_due && (!m_away || !m_try.isActive()))
+        TrySoon(m_away ? m_retrySeconds * 1000 : 0);
 }
 
 void ClockKeeping::Heard(bool answered) {

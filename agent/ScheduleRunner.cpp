@@ -26,6 +26,10 @@ ListStamp ScheduleRunner::Stamp() const {
     return m_held ? m_held->message.stamp : ListStamp{};
 }
 
+ListStamp ScheduleRunner::Newest() const {
+    return m_waiting ? m_waiting->stamp : Stamp();
+}
+
 ScheduleRunner::Taken ScheduleRunner::TakeSchedule(const QByteArray& payload,
                                                    const ListStamp& newest, QString& why) {
     if (payload.isEmpty())

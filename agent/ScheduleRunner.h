@@ -41,6 +41,10 @@ public:
     void End();
 
     bool IsRunning() const { return m_held.has_value(); }
+    // A schedule runs or waits for its lists.
+    bool IsThere() const { return m_held || m_waiting; }
+    // Of the newest schedule there, in force or waiting.
+    ListStamp Newest() const;
     // Of the schedule in force (none when there is none).
     ListStamp Stamp() const;
     const schedule::Due& DueNow() const { return m_due; }

@@ -56,6 +56,7 @@ protected:
         options.name = *ParseScreenName(kName);
         options.port.port = 1;
         options.stateFolder = state.path();
+        options.timeZone = zone;
         client.published.clear();
         agent = std::make_unique<Agent>(options, client, tap, &clock);
         agent->Start();
@@ -83,6 +84,7 @@ protected:
     }
 
     ControlledClock clock;
+    QTimeZone zone = QTimeZone::systemTimeZone();
     QTemporaryDir state;
     FakeBrokerClient client;
     std::unique_ptr<ScreenLink> link;
@@ -106,6 +108,17 @@ TEST_F(ClockKept, SetAtStartAndAgainADayLaterNotBefore) {
     ASSERT_TRUE(SpinUntil([&] { return ScreenClocks().size() == 2; }));
     EXPECT_EQ(ScreenClocks()[1], LocalClock(start.addSecs(kDay)));
     ASSERT_TRUE(SpinUntil([&] { return Status().clock == "2027-01-21T08:00:00Z"; }));
+}
+
+// The agent's time zone, not the system's, when it is given one.
+TEST_F(ClockKept, TheClockIsTheLocalTimeOfTheAgentsZone) {
+    zone = QTimeZone("Asia/Shanghai");
+    ASSERT_TRUE(zone.isValid());
+    StartAgent(std::nullopt);
+    ASSERT_TRUE(SpinUntil([&] { return Calls(tap.log, "SetClock") == 1; }));
+    EXPECT_EQ(tap.log[static_cast<std::size_t>(LastAt(tap.log, "SetClock"))],
+              "SetClock(0,2027-01-20 16:00:00)");
+    ASSERT_TRUE(SpinUntil([&] { return Status().clock == "2027-01-20T08:00:00Z"; }));
 }
 
 // A screen that fell silent, or hung up its line, and came back (a power loss, a restart):

@@ -285,9 +285,24 @@ TEST_F(Scheduled, AScheduleThatCannotRunIsRefusedAndOneWaitsForItsLists) {
     }
     EXPECT_EQ(Sends(control), 0);
 
-    // The schedule before its list: it runs once the list is in.
+    // A list published after a schedule still waiting for its lists ends that one.
+    const QString waiting = ListDigest(List("平时.qsd"));
+    client.Deliver(kSchedule,
+                   WriteScheduleMessage({StampAt(3, "2027-01-20T07:31:00.000Z"),
+                                         {{"平时.qsd", waiting}},
+                                         "default = 平时.qsd\n"}),
+                   true);
+    client.Deliver(kList, WriteListMessage({StampAt(4, "2027-01-20T07:32:00.000Z"), List("新的")}),
+                   true);
+    ASSERT_TRUE(Holds("新的"));
+    client.Deliver(ScheduleListTopic(*ParseScreenName(kName), waiting), List("平时.qsd"), true);
+    SpinFor(100);
+    EXPECT_EQ(Status().digest, ListDigest(List("新的")));
+    EXPECT_FALSE(Status().schedule.stamp.IsSet());
+
+    // A newer schedule before its list: it runs once the list is in.
     client.published.clear();
-    Publish("default = 营业.qsd\n", {2, clock.now}, false);
+    Publish("default = 营业.qsd\n", StampAt(5, "2027-01-20T07:33:00.000Z"), false);
     ASSERT_TRUE(Holds("营业.qsd"));
     EXPECT_EQ(Status().result, "done");
 }
