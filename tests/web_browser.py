@@ -175,6 +175,14 @@ class Console(unittest.TestCase):
         self.el("login-password").send_keys(f"{user}-pw", Keys.ENTER)
         self.until(lambda: self.el("console").is_displayed(), "the console after login")
 
+    def choose(self, name):
+        # Found and clicked within one wait: the rows are drawn anew when the page reloads the
+        # screens, and a row found just before is gone by the click.
+        def click():
+            self.driver.find_element(By.CSS_SELECTOR, f'tr[data-name="{name}"] input').click()
+            return True
+        self.until(click, f"{name} chosen")
+
     def cell(self, name, column):
         # Read in one step: the table is drawn anew when the page reloads the screens.
         return self.driver.execute_script(
@@ -270,7 +278,7 @@ class Console(unittest.TestCase):
     def test_the_operator_puts_up_a_live_for_a_while(self):
         self.login("olga")
         self.until(lambda: self.cell(SCREENS[0], 2) == "在线", "the agent online")
-        self.driver.find_element(By.CSS_SELECTOR, f'tr[data-name="{SCREENS[0]}"] input').click()
+        self.choose(SCREENS[0])
         self.el("message").send_keys("暂停服务")
         self.el("message-for").send_keys("2s")
         self.el("live").click()
