@@ -28,6 +28,8 @@ namespace {
 
 // The screen's topics the agent takes commands from.
 constexpr const char* kCommands[] = {"list", "live", "insert", "reset"};
+// And the schedule's: the schedule, and its lists by digest.
+constexpr const char* kScheduleTopics[] = {"schedule", "schedule/+"};
 
 constexpr char kExpire[] = "expire";
 
@@ -47,10 +49,11 @@ Agent::Agent(const AgentOptions& options, IBrokerClient& client, IScreenControl&
     : m_options(options), m_ownClock(clock ? nullptr : std::make_unique<SystemClock>()),
       m_alarms(clock ? *clock : *m_ownClock), m_clock(m_alarms.Add()), m_client(client),
       m_clockKeeping(control, m_alarms.Add(), options.port.port,
-                     static_cast<std::uint16_t>(std::max(options.screen, 0)),
-                     QTimeZone::systemTimeZone(), options.name.Text()),
+                     static_cast<std::uint16_t>(std::max(options.screen, 0)), options.timeZone,
+                     options.name.Text()),
       m_control(m_clockKeeping.Watched()), m_store(options.stateFolder, options.name.Text()),
       m_takeDownStore(options.stateFolder, options.name.Text()),
+      m_schedule(options.stateFolder, options.name.Text(), options.timeZone, m_alarms.Add()),
       m_takeDown(m_takeDownStore.Load()) {
     m_store.RemoveLeftovers();
     if (const std::optional<HeldList> held = m_store.Load()) {
@@ -74,6 +77,12 @@ Agent::Agent(const AgentOptions& options, IBrokerClient& client, IScreenControl&
         m_status.clockRefused = m_clockKeeping.Refused();
         PublishStatus();
     });
+    connect(&m_schedule, &ScheduleRunner::Started, this, &Agent::StartSchedule);
+    connect(&m_schedule, &ScheduleRunner::Due, this, [this](const ListMessage& list) {
+        ShowSchedule();
+        Pend(list);
+    });
+    connect(&m_schedule, &ScheduleRunner::NothingDue, this, &Agent::ShowSchedule);
 }
 
 void Agent::Start() {
@@ -81,9 +90,12 @@ void Agent::Start() {
     // One subscription a topic, so that an ACL of the screen's own topics allows each.
     for (const char* command : kCommands)
         m_client.Subscribe(m_options.name.Topic(command));
-    // A take-down kept from before: the screen is reached without the broker.
+    for (const char* topic : kScheduleTopics)
+        m_client.Subscribe(m_options.name.Topic(topic));
+    // A take-down and a schedule kept from before: the screen is reached without the broker.
     m_clock.SetAlarm(m_takeDown);
     m_clockKeeping.Start();
+    m_schedule.Start();
 }
 
 void Agent::EndWork() {
@@ -121,12 +133,16 @@ void Agent::OnConnected() {
 }
 
 void Agent::OnMessage(const QString& topic, const QByteArray& payload, bool retained) {
+    if (const std::optional<QString> digest = DigestOfScheduleListTopic(m_options.name, topic))
+        return m_schedule.TakeList(*digest, payload);
     QString command;
     const std::optional<ScreenName> screen = ScreenOfTopic(topic, command);
     if (!screen || *screen != m_options.name)
         return;
     if (command == QLatin1String("list"))
         return TakeList(payload);
+    if (command == QLatin1String("schedule"))
+        return TakeSchedule(payload);
     // A message kept by the broker is old news on a reconnect: only what comes now is played.
     if (!retained &&
         std::find(std::begin(kCommands), std::end(kCommands), command) != std::end(kCommands))
@@ -139,7 +155,18 @@ void Agent::TakeList(const QByteArray& payload) {
     const std::optional<ListMessage> list = ReadListMessage(payload);
     if (!list)
         return Refuse(Text(str::kAgentBadStamp));
-    m_pendingList = *list;
+    // Published after the schedule: the operator's latest word is this list.
+    if (m_schedule.IsRunning() && !list->stamp.IsOlderThan(m_schedule.Stamp())) {
+        agentlog::Say(
+            QString::asprintf(str::kAgentScheduleEnded, qUtf8Printable(m_options.name.Text())));
+        m_schedule.End();
+        ShowSchedule();
+    }
+    Pend(*list);
+}
+
+void Agent::Pend(const ListMessage& list) {
+    m_pendingList = list;
     m_retrySeconds = kRetryFirst;
     // A list that comes during a send waits for its end.
     if (!m_sending)

@@ -5,6 +5,7 @@
 #include "agent/ClockAlarms.h"
 #include "agent/ClockKeeping.h"
 #include "agent/DigestStore.h"
+#include "agent/ScheduleRunner.h"
 #include "agent/TakeDownStore.h"
 #include "fleet/ListMessage.h"
 #include "fleet/ScreenStatus.h"
@@ -33,7 +34,10 @@ struct SendReport;
 // programs of a list being sent; of several waiting, the newest of each kind wins. A live or
 // insert with an end is taken down then (kept on disk, so also after a restart, at once when
 // the end passed meanwhile); a newer one replaces that end with its own or none. The screen's
-// clock is kept between sends (ClockKeeping), and the status says when it was last set.
+// clock is kept between sends (ClockKeeping), and the status says when it was last set. A
+// schedule (kept on disk with its lists) has the list it has due sent as a list published then
+// would be; the newer of a list and a schedule is what the screen follows: a list published
+// after the schedule ends it.
 class Agent final : public QObject {
     Q_OBJECT
 public:
@@ -64,6 +68,11 @@ private:
     void OnConnected();
     void OnMessage(const QString& topic, const QByteArray& payload, bool retained);
     void TakeList(const QByteArray& payload);
+    // The list due by the schedule, or the latest published, waits for the screen.
+    void Pend(const ListMessage& list);
+    void TakeSchedule(const QByteArray& payload);
+    void StartSchedule();
+    void ShowSchedule();
     void ApplyList();
     void EndSend(const ListMessage& list, const QString& digest, const SendReport& report,
                  const HeldList& before);
@@ -91,6 +100,7 @@ private:
     IScreenControl& m_control; // the keeper's watch in front of the screen's control
     DigestStore m_store;
     TakeDownStore m_takeDownStore;
+    ScheduleRunner m_schedule;
     QDateTime m_takeDown;
     HeldList m_held;
     ScreenStatus m_status;

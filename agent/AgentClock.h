@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -16,6 +17,9 @@ public:
 
 signals:
     void Alarm();
+    // The wall clock moved by `seconds` against the steady clock (a suspend, a step of NTP or
+    // by hand): what is due by the wall clock may have changed without an alarm.
+    void Moved(qint64 seconds);
 };
 
 // The system's clock.
@@ -27,7 +31,11 @@ public:
 
 private:
     void Wait();
+    // The wall clock's time less the steady clock's, in milliseconds.
+    qint64 Offset() const;
 
     QDateTime m_when;
     QTimer m_timer;
+    QElapsedTimer m_steady; // stands still while the machine sleeps, as the timer does
+    qint64 m_offset = 0;
 };

@@ -15,8 +15,8 @@ using namespace std::literals;
 namespace {
 
 // The options a configuration file may hold: all but --config, --help and --version.
-const QStringList kValueOptions = {"broker",      "name",    "port", "screen",
-                                   "credentials", "ca-file", "state"};
+const QStringList kValueOptions = {"broker",      "name",    "port",  "screen",
+                                   "credentials", "ca-file", "state", "time-zone"};
 const QStringList kFlags = {"discovery"};
 
 } // namespace
@@ -81,6 +81,13 @@ std::optional<AgentOptions> ReadAgentOptions(const QStringList& arguments, int& 
                 qUtf8Printable(QString::asprintf(str::kSenderRange, 0, 63))));
     }
     options.stateFolder = values.value("state", DigestStore::DefaultFolder());
+    if (values.contains("time-zone")) {
+        options.timeZone = QTimeZone(values.value("time-zone").toUtf8());
+        if (!options.timeZone.isValid())
+            return wrong(QString::asprintf(str::kAgentBadValue, "time-zone",
+                                           qUtf8Printable(values.value("time-zone")),
+                                           str::kAgentZoneRule));
+    }
     status = 0;
     return options;
 }

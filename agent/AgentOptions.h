@@ -5,6 +5,7 @@
 #include "fleet/ScreenName.h"
 
 #include <QStringList>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -16,8 +17,9 @@ struct AgentOptions {
     PortChoice port;
     int screen = -1; // -1: the screen number each list carries
     QString stateFolder;
-    bool discovery = false; // announce the screen to Home Assistant
-    bool forget = false;    // take a retired screen's announcement back, and end
+    QTimeZone timeZone = QTimeZone::systemTimeZone(); // the wall clock a schedule runs by
+    bool discovery = false;                           // announce the screen to Home Assistant
+    bool forget = false; // take a retired screen's announcement back, and end
 };
 
 // The options, or nothing with `status` set: 0 after --help or --version (answered on

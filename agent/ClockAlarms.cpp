@@ -19,6 +19,11 @@ private:
 
 ClockAlarms::ClockAlarms(AgentClock& clock) : m_clock(clock) {
     connect(&m_clock, &AgentClock::Alarm, this, &ClockAlarms::Ring);
+    // A move of the wall clock concerns every alarm's user.
+    connect(&m_clock, &AgentClock::Moved, this, [this](qint64 seconds) {
+        for (const auto& part : m_parts)
+            emit part->Moved(seconds);
+    });
 }
 
 ClockAlarms::~ClockAlarms() = default;

@@ -6,7 +6,8 @@
 #include <vector>
 
 // Several alarms on one agent clock: each user takes a clock of its own, on the same time, whose
-// one alarm is its own; the clock under them is set for the earliest of them.
+// one alarm is its own; the clock under them is set for the earliest of them, and tells each a
+// move of the wall clock.
 class ClockAlarms final : public QObject {
     Q_OBJECT
 public:

@@ -18,6 +18,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct Run {
 // once it has been painted; the process then ends by itself (the editor through Exit, which
 // writes its settings).
 Run Start(const char* program) {
+    // A program started the moment the editor had ended came about 3 ms later than after a
+    // pause (the editor's settings just made durable, its process torn down), which flattered
+    // the dialog that followed it in the turns: each run starts after the last one's wake.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     int out[2];
     if (pipe(out) != 0)
         return {0, 0, 0};
@@ -111,7 +116,7 @@ int main(int argc, char** argv) {
     // Taken in turns, so that a busy spell of the machine falls on all three alike.
     std::vector<double> shown[3], painted[3];
     long rss[3] = {};
-    for (int rep = 0; rep < 15; ++rep)
+    for (int rep = 0; rep < 31; ++rep)
         for (int i = 0; i < 3; ++i) {
             const Run r = Start(argv[i + 1]);
             shown[i].push_back(r.shownMs);

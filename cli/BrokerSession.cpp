@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Messages.h"
 #include "fleet/ClientWait.h"
+#include "fleet/ScheduleMessage.h"
 #include "platform/MessageText.h"
 #include "res/Strings.h"
 
@@ -72,6 +73,8 @@ int BrokerSession::Open(const Invocation& run) {
     // The broker sends what it keeps for a subscription before anything published after it:
     // once a message of our own comes back, every retained status is in.
     client.Subscribe(QString::fromLatin1(kAllStatusTopics));
+    if (m_wantSchedules)
+        client.Subscribe(QStringLiteral("barscreen/+/+/schedule"));
     client.Subscribe(m_syncTopic);
     client.Publish(m_syncTopic, "sync", false);
     if (!WaitUntil([this] { return m_synced; }, kConnectSeconds))
@@ -113,6 +116,13 @@ void BrokerSession::OnMessage(const QString& topic, const QByteArray& payload, b
     }
     QString leaf;
     const std::optional<ScreenName> name = ScreenOfTopic(topic, leaf);
+    if (name && leaf == QLatin1String("schedule")) {
+        if (payload.isEmpty())
+            schedules.erase(name->Text());
+        else
+            schedules[name->Text()] = payload;
+        return;
+    }
     if (!name || leaf != QLatin1String("status") || payload.isEmpty())
         return;
     const std::optional<ScreenStatus> status = ReadScreenStatus(payload);
@@ -121,6 +131,32 @@ void BrokerSession::OnMessage(const QString& topic, const QByteArray& payload, b
     statuses[name->Text()] = *status;
     if (!retained && m_synced && onNewStatus)
         onNewStatus(*name, *status);
+}
+
+void BrokerSession::ClearSchedule(const ScreenName& name, const std::set<QString>* newLists) {
+    const auto it = schedules.find(name.Text());
+    if (it == schedules.end())
+        return;
+    if (const std::optional<ScheduleMessage> old = ReadScheduleMessage(it->second))
+        for (const auto& [list, digest] : old->lists)
+            if (!newLists || !newLists->count(digest))
+                client.Publish(ScheduleListTopic(name, digest), {}, true);
+    if (!newLists)
+        client.Publish(name.Topic("schedule"), {}, true);
+}
+
+int AddressedScreens(const Invocation& run, const BrokerSession& session,
+                     std::vector<ScreenName>& screens) {
+    const std::optional<std::vector<ScreenPattern>> patterns = TargetPatterns(run);
+    if (!patterns)
+        return kExitUsage;
+    screens = session.Screens(*patterns);
+    if (screens.empty())
+        return say::Failure(
+            kExitScreen,
+            QString::asprintf(str::kFleetNoMatch,
+                              qUtf8Printable(run.IsSet("to") ? run.Value("to") : "+/+")));
+    return kExitDone;
 }
 
 std::optional<std::vector<ScreenPattern>> TargetPatterns(const Invocation& run) {

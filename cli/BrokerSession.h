@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 class Invocation;
@@ -32,18 +33,31 @@ public:
     // screen names it even when it has no status.
     std::vector<ScreenName> Screens(const std::vector<ScreenPattern>& patterns) const;
 
+    // Also takes every screen's retained schedule (before Open).
+    void WantSchedules() { m_wantSchedules = true; }
+    // Clears `name`'s retained schedule and its lists: the screen is given a list. With
+    // `newLists` (digests) a new schedule takes its place: only the lists it lacks go.
+    void ClearSchedule(const ScreenName& name, const std::set<QString>* newLists = nullptr);
+
     MqttClient client;
     // Each screen's latest status, by name, and the statuses that came while it was open
     // (not those the broker kept), in order.
     std::map<QString, ScreenStatus> statuses;
     std::function<void(const ScreenName&, const ScreenStatus&)> onNewStatus;
+    // Each screen's retained schedule message, by name (with WantSchedules).
+    std::map<QString, QByteArray> schedules;
 
 private:
     void OnMessage(const QString& topic, const QByteArray& payload, bool retained);
 
     QString m_syncTopic;
     bool m_synced = false;
+    bool m_wantSchedules = false;
 };
+
+// The screens a fleet command goes to (--to), or the exit status, the fault said, when none.
+int AddressedScreens(const Invocation& run, const BrokerSession& session,
+                     std::vector<ScreenName>& screens);
 
 // --to: SITE/SCREEN, SITE/+, +/SCREEN or +/+, several with commas; +/+ without it. Nothing,
 // the fault said, when one is wrong.

@@ -53,7 +53,8 @@ std::optional<Invocation> ReadCommandLine(const QStringList& arguments, QCommand
             return wrong(QString::asprintf(str::kSenderOptionNotFor,
                                            qUtf8Printable(option->names.last()), command->name));
     }
-    if (operands.size() != command->operands)
+    const int fewest = command->fewestOperands >= 0 ? command->fewestOperands : command->operands;
+    if (operands.size() < fewest || operands.size() > command->operands)
         return wrong(QString::asprintf(str::kSenderArguments, command->name, command->operands,
                                        int(operands.size())));
     run.operands = operands;

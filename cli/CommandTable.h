@@ -45,6 +45,7 @@ struct Command {
     Run overBroker; // with --broker; null when the command does not take it
     Group group;
     const char* help;
+    int fewestOperands = -1; // when it may take fewer than `operands`
 };
 
 std::span<const Option> Options();

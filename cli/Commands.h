@@ -12,5 +12,7 @@ int RunShow(const Invocation& run);
 int RunPreview(const Invocation& run);
 int RunClock(const Invocation& run);
 int RunSchedule(const Invocation& run);
+// schedule publish, and schedule show --to: the schedules of the fleet's screens.
+int RunScheduleOverBroker(const Invocation& run);
 // publish and status, and live, insert and reset with --broker: through the fleet's broker.
 int RunOverBroker(const Invocation& run);

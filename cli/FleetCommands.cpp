@@ -60,21 +60,6 @@ QString StatusRow(const QString& name, const ScreenStatus& s) {
 
 namespace {
 
-// The screens a command goes to, or the exit status when there are none.
-int Addressed(const Invocation& run, const BrokerSession& session,
-              std::vector<ScreenName>& screens) {
-    const std::optional<std::vector<ScreenPattern>> patterns = TargetPatterns(run);
-    if (!patterns)
-        return kExitUsage;
-    screens = session.Screens(*patterns);
-    if (screens.empty())
-        return say::Failure(
-            kExitScreen,
-            QString::asprintf(str::kFleetNoMatch,
-                              qUtf8Printable(run.IsSet("to") ? run.Value("to") : "+/+")));
-    return kExitDone;
-}
-
 int RunPublish(const Invocation& run, int timeout) {
     QByteArray list;
     if (const int status = inputs::ReadListBytes(run.operands[0], list))
@@ -82,12 +67,17 @@ int RunPublish(const Invocation& run, int timeout) {
     if (!run.IsSet("to"))
         return say::Usage(QString::asprintf(str::kFleetNeedsOption, "to", "publish"));
     BrokerSession session;
+    session.WantSchedules();
     if (const int status = session.Open(run))
         return status;
     std::vector<ScreenName> screens;
-    if (const int status = Addressed(run, session, screens))
+    if (const int status = AddressedScreens(run, session, screens))
         return status;
 
+    // A list published by hand ends a screen's schedule: the agent follows the newer of the
+    // two, and the schedule left retained would only be refused as older at each reconnect.
+    for (const ScreenName& name : screens)
+        session.ClearSchedule(name);
     // Retained, so that a screen whose agent is away gets it when it is back; stamped after
     // every list the addressed screens report, so that none goes back to an older one.
     const QString digest = ListDigest(list);
@@ -149,7 +139,7 @@ int RunImmediate(const Invocation& run, int timeout) {
     if (const int status = session.Open(run))
         return status;
     std::vector<ScreenName> screens;
-    if (const int status = Addressed(run, session, screens))
+    if (const int status = AddressedScreens(run, session, screens))
         return status;
 
     std::map<QString, ScreenStatus> reported;

@@ -3,6 +3,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+namespace {
+
+std::optional<ListStamp> StampOf(const QJsonObject& o) {
+    return ListStamp::FromText(QString::number(o.value("sequence").toInteger()) + ' ' +
+                               o.value("published").toString());
+}
+
+} // namespace
+
 QByteArray ScreenStatus::ToJson() const {
     QJsonObject object{{"online", online}, {"digest", digest}};
     if (!command.isEmpty()) {
@@ -26,6 +35,13 @@ QByteArray ScreenStatus::ToJson() const {
         object["clock"] = clock;
     if (clockRefused)
         object["clockRefused"] = true;
+    if (schedule.stamp.IsSet())
+        object["schedule"] =
+            QJsonObject{{"sequence", schedule.stamp.sequence},
+                        {"published", schedule.stamp.published.toString(Qt::ISODateWithMs)},
+                        {"zone", schedule.zone},
+                        {"list", schedule.list},
+                        {"line", schedule.line}};
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -48,10 +64,15 @@ std::optional<ScreenStatus> ReadScreenStatus(const QByteArray& json) {
     status.clock = o.value("clock").toString();
     status.clockRefused = o.value("clockRefused").toBool();
     // A stamp that does not read is none: the next publish then starts from what it sees.
-    if (const std::optional<ListStamp> stamp =
-            ListStamp::FromText(QString::number(o.value("sequence").toInteger()) + ' ' +
-                                o.value("published").toString()))
+    if (const std::optional<ListStamp> stamp = StampOf(o))
         status.stamp = *stamp;
+    const QJsonObject schedule = o.value("schedule").toObject();
+    if (const std::optional<ListStamp> stamp = StampOf(schedule)) {
+        status.schedule.stamp = *stamp;
+        status.schedule.zone = schedule.value("zone").toString();
+        status.schedule.list = schedule.value("list").toString();
+        status.schedule.line = schedule.value("line").toInt();
+    }
     return status;
 }
 

@@ -13,7 +13,8 @@
 //   {"online": true, "digest": "…", "command": "list", "result": "done", "message": "…",
 //    "reason": "…", "failed": [5], "time": "2026-12-19T10:00:00Z", "shown": "…",
 //    "sequence": 7, "published": "2026-12-19T09:59:58.120Z", "clock": "2026-12-19T08:00:01Z",
-//    "clockRefused": true}
+//    "clockRefused": true, "schedule": {"sequence": 8, "published": "…",
+//    "zone": "Europe/Berlin", "list": "营业.qsd", "line": 3}}
 // and, as its will, {"online": false}: the broker says so when the agent is lost.
 struct ScreenStatus {
     // What the last command came to.
@@ -34,6 +35,14 @@ struct ScreenStatus {
     ListStamp stamp;           // of the newest list taken; none before the first stamped one
     QString clock;             // when the agent last set the screen's clock, UTC; empty: not yet
     bool clockRefused = false; // the screen refused its clock (an older screen without one)
+    // The schedule the screen follows (its stamp unset: none), its time zone, and what it has
+    // due now: the list and the entry's text line (0: the default; no list: nothing due).
+    struct Schedule {
+        ListStamp stamp;
+        QString zone;
+        QString list;
+        int line = 0;
+    } schedule;
 
     QByteArray ToJson() const;
 };

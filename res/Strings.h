@@ -177,7 +177,8 @@ inline constexpr char kAddress[] = "地址";
 inline constexpr char kScreens[] = "屏";
 inline constexpr char kEncoding[] = "编码";
 inline constexpr char kDuration[] = "时间";
-inline constexpr char kScheduleOperands[] = "check|show 时间表";
+inline constexpr char kScheduleOperands[] = "check|show|publish [时间表]";
+inline constexpr char kFolder[] = "文件夹";
 inline constexpr char kAtValue[] = "\"YYYY-MM-DD HH:MM:SS\"";
 
 inline constexpr char kSend[] = "发送整个节目表, 如 \"全部发送\": 开机节目、每个节目,\n"
@@ -194,7 +195,10 @@ inline constexpr char kClock[] = "设置条屏的时钟 (节目显示的日期�
                                  "或 --at 给的时间";
 inline constexpr char kSchedule[] =
     "check: 检查时间表, 列出每个错误的文件和行 (有错误时退出状态 2);\n"
-    "show: 显示现在 (或 --at 的时间) 该放哪个节目表, 下一个是什么、什么时候开始";
+    "show: 显示现在 (或 --at 的时间) 该放哪个节目表, 下一个是什么、什么时候开始;\n"
+    "publish 时间表 --broker 地址 --to 屏: 连同用到的节目表发布 (保留消息),\n"
+    "等每个屏报告收到; 有错误时什么也不发布 (退出状态 2);\n"
+    "show --broker 地址 --to 屏 (不给时间表): 按服务器保留的时间表显示每个屏";
 
 inline constexpr char kPortOption[] = "COM1-COM8 (按设置文件、BARSCREEN_COMn 找设备), 或设备路径;\n"
                                       "默认是设置里的 CommPort";
@@ -231,6 +235,8 @@ inline constexpr char kDotOption[] = "preview: 点距 2-8 像素, 默认 4";
 inline constexpr char kFontOption[] = "preview: Unifont .hex 点阵字库";
 inline constexpr char kAtOption[] = "clock: 设成这个时间, 不用本机时钟;\n"
                                     "schedule show: 按这个当地时间看";
+inline constexpr char kLibraryOption[] = "schedule: 时间表用到的节目表在这个文件夹,\n"
+                                         "不在时间表所在的文件夹";
 inline constexpr char kQuietOption[] = "不显示进度";
 inline constexpr char kHelpOption[] = "显示本帮助";
 inline constexpr char kVersionOption[] = "显示版本";
@@ -264,7 +270,7 @@ inline constexpr char kScheduleDatesReversed[] = "结束日期 (to) 在开始日
 inline constexpr char kScheduleBadDefault[] =
     "默认节目表 \"%s\" 不对: 要写成 \"default = 平时.qsd\"";
 inline constexpr char kScheduleTwoDefaults[] = "第 %d 行已经给了默认节目表";
-inline constexpr char kScheduleUnknownList[] = "找不到节目表 \"%s\" (相对于时间表所在的文件夹)";
+inline constexpr char kScheduleUnknownList[] = "找不到节目表 \"%s\" (在 %s)";
 inline constexpr char kScheduleOverlap[] = "和第 %d 行的时间重叠, 优先级都是 %d";
 inline constexpr char kScheduleEmpty[] = "时间表是空的: 没有条目, 也没有默认节目表";
 inline constexpr char kScheduleTooLarge[] = "文件太大: 时间表最多 %d MB";
@@ -275,7 +281,17 @@ inline constexpr char kScheduleMistake[] = "%s:%d: %s";
 inline constexpr char kScheduleFileMistake[] = "%s: %s";
 inline constexpr char kScheduleFine[] = "%s: 没有错误 (%d 个条目%s)。\n";
 inline constexpr char kScheduleFineDefault[] = ", 有默认节目表";
-inline constexpr char kScheduleNoSuchAction[] = "schedule 后面要 check 或 show, 不是 \"%s\"。";
+inline constexpr char kScheduleNoSuchAction[] =
+    "schedule 后面要 check、show 或 publish, 不是 \"%s\"。";
+inline constexpr char kScheduleListsTooLarge[] =
+    "%s: 时间表用到的节目表一共 %lld 字节, 超过了代理程序能收的 %d MB";
+inline constexpr char kScheduleCheckNoBroker[] = "schedule check 不用 --broker。";
+inline constexpr char kScheduleNeedsFile[] = "schedule %s 后面要时间表文件。";
+inline constexpr char kScheduleShowNeedsNoFile[] =
+    "schedule show --broker 不用时间表文件: 显示服务器上每个屏的时间表。";
+inline constexpr char kScheduleNoneOnScreen[] = "%s: 没有时间表\n";
+inline constexpr char kScheduleOfScreen[] = "%s: 时间表发布于 %s, 时区 %s\n";
+inline constexpr char kScheduleUnreadableOnScreen[] = "%s: 服务器上的时间表不能用\n";
 inline constexpr char kScheduleAtOnlyShow[] = "--at 只用于 schedule show。";
 inline constexpr char kScheduleNow[] = "现在 %s: %s\n";
 inline constexpr char kScheduleNext[] = "然后 %s 起: %s\n";
@@ -395,8 +411,8 @@ inline constexpr char kFleetStatusHeader[] = "屏                       在线 �
 // barscreen-agent
 inline constexpr char kAgentHelp[] =
     R"(用法: barscreen-agent --broker 地址 --name 站点/屏名 --port 串口 [选项]
-在屏旁边运行: 从 MQTT 服务器接收 barscreen/站点/屏名/ 下的 list (节目表)、live、insert、
-reset, 发送到屏, 在 barscreen/站点/屏名/status 报告结果。
+在屏旁边运行: 从 MQTT 服务器接收 barscreen/站点/屏名/ 下的 list (节目表)、schedule
+(时间表)、live、insert、reset, 发送到屏, 在 barscreen/站点/屏名/status 报告结果。
 
 选项 (也可以写在 --config 文件里, 一行一个 "选项 = 值"):
   --broker 地址          mqtt://主机[:端口] (1883), 或 mqtts://主机[:端口] (8883, TLS)
@@ -407,6 +423,7 @@ reset, 发送到屏, 在 barscreen/站点/屏名/status 报告结果。
   --ca-file 文件         mqtts: 给服务器证书签名的机构的证书 (PEM)
   --state 目录           记下屏上节目表摘要的目录; 默认 $STATE_DIRECTORY,
                          或 $XDG_STATE_HOME/barscreen (~/.local/state/barscreen)
+  --time-zone 时区       时间表和条屏的时钟按这个时区 (如 Europe/Berlin); 默认系统的时区
   --discovery            向 Home Assistant 通告这个屏 (MQTT discovery)
   --forget               撤下已退役的屏在 Home Assistant 的通告, 然后退出 (不用 --port)
   --config 文件          配置文件
@@ -417,6 +434,7 @@ inline constexpr char kAgentNoConfig[] = "不能读配置文件 [%s]!";
 inline constexpr char kAgentBadConfigLine[] =
     "配置文件 %s 第 %d 行不对: 要 \"选项 = 值\", 选项见 --help。";
 inline constexpr char kAgentBadValue[] = "选项 --%s 的值 \"%s\" 不对: %s。";
+inline constexpr char kAgentZoneRule[] = "要 IANA 时区名, 如 Asia/Shanghai 或 Europe/Berlin";
 inline constexpr char kAgentNeeds[] = "缺少选项 --%s。";
 inline constexpr char kAgentOperand[] = "多余的参数 \"%s\"。";
 inline constexpr char kAgentConnected[] = "%s: 已连接服务器 %s";
@@ -438,6 +456,15 @@ inline constexpr char kAgentClockHostYear[] =
     "%s: 本机时钟的年份 %d 不在条屏能记的 2000 到 2099 年之间, 不校时。";
 inline constexpr char kAgentOlderList[] =
     "节目表 (发布于 %s) 比屏已收下的 (发布于 %s) 旧, 不发送。";
+inline constexpr char kAgentBadSchedule[] =
+    "时间表消息不对: 第一行 (发布时间、序号和节目表摘要) 或时间表的文字不能用。";
+inline constexpr char kAgentScheduleMistake[] = "时间表第 %d 行: %s";
+inline constexpr char kAgentScheduleNoList[] = "时间表用到的节目表 \"%s\" 没有一起发布。";
+inline constexpr char kAgentOlderSchedule[] =
+    "时间表 (发布于 %s) 比屏已收下的 (发布于 %s) 旧, 不用它。";
+inline constexpr char kAgentScheduleInForce[] = "%s: 时间表 (发布于 %s) 生效";
+inline constexpr char kAgentScheduleEnded[] = "%s: 收到更新的节目表, 时间表结束";
+inline constexpr char kAgentClockMoved[] = "%s: 系统时钟跳了 %lld 秒, 重新计算时间表";
 
 // barscreen-web, the console in a browser: its messages, and the page's texts in Chinese and
 // English (the page asks for them in the language the browser prefers).

@@ -47,6 +47,9 @@ OUT=docs/benchmarks.md
     cat bench/fleet.md
     "$BUILD/bench/bench_fleet"
     echo
+    cat bench/schedule_boundary.md
+    "$BUILD/bench/bench_schedule_boundary"
+    echo
     cat bench/sim_window.md
     echo
     echo "| what | measured | baseline | goal | |"

@@ -82,7 +82,9 @@ TEST_F(CliSchedule, ShowTellsWhatIsDueAndWhatComesNext) {
         {{"schedule", "check", plan, "--at", "2027-01-08 08:00:00"},
          1,
          "--at 只用于 schedule show。"},
-        {{"schedule", "publish", plan}, 1, "schedule 后面要 check 或 show, 不是 \"publish\"。"},
+        {{"schedule", "publish", plan}, 1, "缺少选项 --broker (命令 schedule publish)。"},
+        {{"schedule", "run", plan}, 1, "schedule 后面要 check、show 或 publish, 不是 \"run\"。"},
+        {{"schedule", "show"}, 1, "schedule show 后面要时间表文件。"},
         {{"schedule", "show", plan + ".none"}, 2, plan + ".none: 读不了"},
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "support/Loopback.h"
 #include "support/Mosquitto.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonDocument>
@@ -21,8 +22,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include <csignal>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -492,6 +495,8 @@ TEST_F(Fleet, ALiveGoesOutWhileAListIsBeingSent) {
     const QString name = "shop5/door";
     AgentProcess agent(AgentArguments(broker.Address(), name, screen.Address()));
     StatusWatcher watcher(broker.Address());
+    const QString liveTopic = ScreenName{"shop5", "door"}.Topic("live");
+    watcher.Subscribe(liveTopic);
     ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {name}); }, kWait));
 
     const CliResult published = cli.Run(Cli(
@@ -499,11 +504,31 @@ TEST_F(Fleet, ALiveGoesOutWhileAListIsBeingSent) {
                            "--to", name, "--timeout", "0"}));
     ASSERT_EQ(published.status, 0) << published.err.toStdString();
     ASSERT_TRUE(PollUntil([&] { return screen.Applied("SendProgram") >= 2; }, kWait));
-    const CliResult live = cli.Run(Cli(broker.Address(), {"live", "插播", "--to", name}));
+    // The agent is held still until the live is at the broker, so that the live comes while
+    // the list is on its way however late the command starts.
+    ASSERT_EQ(::kill(static_cast<pid_t>(agent.Pid()), SIGSTOP), 0);
+    CliResult live;
+    std::thread command([&] {
+        live = cli.Run(Cli(broker.Address(), {"live", "插播", "--to", name}));
+    });
+    const bool atBroker =
+        watcher.WaitUntil([&] { return watcher.others.count(liveTopic) > 0; }, kWait);
+    ::kill(static_cast<pid_t>(agent.Pid()), SIGCONT);
+    command.join();
+    ASSERT_TRUE(atBroker);
     EXPECT_EQ(live.status, 0) << live.err.toStdString();
     EXPECT_EQ(screen.Applied("LivePlay"), 1);
-    EXPECT_EQ(screen.ListsApplied(), 0); // the list is still on its way
-    EXPECT_LT(screen.Applied("SendProgram"), 40);
+    // What the screen had applied when the live was played: the list goes on after it.
+    const std::vector<SimScreen::Frame> frames = screen.AppliedFrames();
+    const auto played = std::find_if(frames.begin(), frames.end(), [](const SimScreen::Frame& f) {
+        return f.command == "LivePlay";
+    });
+    const auto before = [&](const char* command) {
+        return std::count_if(frames.begin(), played,
+                             [&](const SimScreen::Frame& f) { return f.command == command; });
+    };
+    EXPECT_EQ(before("ResetScreen"), 0); // the list is still on its way
+    EXPECT_LT(before("SendProgram"), 40);
 }
 
 TEST_F(Fleet, ALiveForAWhileComesDownByTheAgentOnTime) {
@@ -514,13 +539,19 @@ TEST_F(Fleet, ALiveForAWhileComesDownByTheAgentOnTime) {
     AgentProcess agent(AgentArguments(broker.Address(), name, screen.Address(),
                                       {"--state", dir.filePath("state")}));
     StatusWatcher watcher(broker.Address());
+    const QString liveTopic = ScreenName{"shop7", "window"}.Topic("live");
+    watcher.Subscribe(liveTopic);
     ASSERT_TRUE(watcher.WaitUntil([&] { return AllOnline(watcher, {name}); }, kWait));
 
     const CliResult live =
         cli.Run(Cli(broker.Address(), {"live", "暂停服务", "--to", name, "--for", "2s"}));
     ASSERT_EQ(live.status, 0) << live.err.toStdString();
     EXPECT_EQ(screen.Applied("LivePlay"), 1);
-    EXPECT_EQ(screen.Applied("SendScreenNumber"), 0);
+    ASSERT_TRUE(watcher.WaitUntil([&] { return watcher.others.count(liveTopic) > 0; }, kWait));
+    const QDateTime until = QDateTime::fromString(
+        QJsonDocument::fromJson(watcher.others[liveTopic]).object()["until"].toString(),
+        Qt::ISODate);
+    ASSERT_TRUE(until.isValid());
     ASSERT_TRUE(watcher.WaitUntil(
         [&] {
             const auto it = watcher.statuses.find(name);
@@ -528,6 +559,8 @@ TEST_F(Fleet, ALiveForAWhileComesDownByTheAgentOnTime) {
         },
         kWait));
     EXPECT_EQ(watcher.statuses[name].result, "done");
+    // Taken down at its end, not before, however long the command took to come back.
+    EXPECT_GE(QDateTime::fromString(watcher.statuses[name].time, Qt::ISODate), until);
     EXPECT_EQ(screen.Applied("SendScreenNumber"), 1);
     EXPECT_EQ(screen.Applied("ResetScreen"), 0);
 }

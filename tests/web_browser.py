@@ -19,6 +19,7 @@ from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.common.exceptions import StaleElementReferenceException
 from selenium.webdriver.support.ui import WebDriverWait
 
 WEB, AGENT, SIM, CLI = sys.argv[1:5]
@@ -154,7 +155,11 @@ class Console(unittest.TestCase):
         shutil.rmtree(cls.dir, ignore_errors=True)
 
     def until(self, condition, what):
-        return WebDriverWait(self.driver, WAIT, 0.1).until(lambda d: condition(), what)
+        # An element found just before the page is drawn anew (a reload, a logout) is looked
+        # for again, not taken for a failure.
+        return WebDriverWait(self.driver, WAIT, 0.1,
+                             ignored_exceptions=(StaleElementReferenceException,)).until(
+            lambda d: condition(), what)
 
     def el(self, id):
         return self.driver.find_element(By.ID, id)

@@ -53,7 +53,11 @@ int OverlapBefore(const Schedule& schedule, const Entry& entry) {
     return 0;
 }
 
-FileCheck ReadFile(const QString& path) {
+QString ListFolder(const QString& path, const QString& library) {
+    return library.isEmpty() ? QFileInfo(path).absolutePath() : library;
+}
+
+FileCheck ReadFile(const QString& path, const QString& library) {
     FileCheck check;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -83,17 +87,20 @@ FileCheck ReadFile(const QString& path) {
                                   QString::asprintf(str::kScheduleTooMany, int(kMaxEntries))});
         return check;
     }
-    const QDir folder = QFileInfo(path).absoluteDir();
+    const QDir folder(ListFolder(path, library));
     const auto unknown = [&](const QString& list) {
         return !QFileInfo(folder.filePath(list)).isFile();
     };
     if (!s.defaultList.isEmpty() && unknown(s.defaultList))
         check.mistakes.push_back({s.defaultLine, QString::asprintf(str::kScheduleUnknownList,
-                                                                   qUtf8Printable(s.defaultList))});
+                                                                   qUtf8Printable(s.defaultList),
+                                                                   qUtf8Printable(folder.path()))});
     for (const Entry& entry : s.entries) {
         if (unknown(entry.list))
-            check.mistakes.push_back({entry.line, QString::asprintf(str::kScheduleUnknownList,
-                                                                    qUtf8Printable(entry.list))});
+            check.mistakes.push_back(
+                {entry.line,
+                 QString::asprintf(str::kScheduleUnknownList, qUtf8Printable(entry.list),
+                                   qUtf8Printable(folder.path()))});
         if (const int other = OverlapBefore(s, entry))
             check.mistakes.push_back(
                 {entry.line, QString::asprintf(str::kScheduleOverlap, other, entry.priority)});

@@ -18,10 +18,13 @@ struct FileCheck {
 };
 
 // Reads `path` (at most kMaxFileBytes, UTF-8) and finds every mistake: of the form, a list
-// that is not a file (a list's name is relative to the schedule's folder), two entries of
-// one priority due at the same time, a file with neither entry nor default, more than
-// kMaxEntries entries.
-FileCheck ReadFile(const QString& path);
+// that is not a file (a list's name is relative to `library`, the schedule's folder when
+// empty), two entries of one priority due at the same time, a file with neither entry nor
+// default, more than kMaxEntries entries.
+FileCheck ReadFile(const QString& path, const QString& library = {});
+
+// The folder the lists of the schedule `path` are in: `library`, else the schedule's own.
+QString ListFolder(const QString& path, const QString& library);
 
 // The line of an entry of `schedule` that is due at the same time as `entry`, at its
 // priority and before it in the file; 0 when there is none.

@@ -20,6 +20,12 @@ public:
         now = now.addSecs(seconds);
         Ring();
     }
+    // The wall clock alone steps by `seconds`, and the clock tells of it as the system's does.
+    void Jump(int seconds) {
+        now = now.addSecs(seconds);
+        emit Moved(seconds);
+        Ring();
+    }
     const QDateTime& AlarmAt() const { return m_when; }
 
 private:

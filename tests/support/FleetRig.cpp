@@ -8,9 +8,12 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <sys/resource.h>
@@ -40,18 +43,24 @@ int SimScreen::ListsApplied() const {
     return Applied("ResetScreen");
 }
 
-int SimScreen::Frames(const char* command, const char* outcome) const {
+int SimScreen::Count(const char* command, const char* outcome) const {
+    const std::vector<Frame> frames = Frames(outcome);
+    return static_cast<int>(std::count_if(frames.begin(), frames.end(), [&](const Frame& f) {
+        return f.command == QLatin1String(command);
+    }));
+}
+
+std::vector<SimScreen::Frame> SimScreen::Frames(const char* outcome) const {
     QFile log(m_dir.filePath("screen.log"));
+    std::vector<Frame> frames;
     if (!log.open(QIODevice::ReadOnly))
-        return 0;
-    int count = 0;
-    const QByteArray wanted = QByteArray(R"("command":")") + command + '"';
-    const QByteArray taken = QByteArray(R"("outcome":")") + outcome + '"';
+        return frames;
     while (!log.atEnd()) {
-        const QByteArray line = log.readLine();
-        count += line.contains(wanted) && line.contains(taken) ? 1 : 0;
+        const QJsonObject entry = QJsonDocument::fromJson(log.readLine()).object();
+        if (entry["event"] == QLatin1String("frame") && entry["outcome"] == QLatin1String(outcome))
+            frames.push_back({entry["command"].toString(), entry["t"].toInteger()});
     }
-    return count;
+    return frames;
 }
 
 AgentProcess::AgentProcess(QStringList arguments, const QProcessEnvironment& environment,

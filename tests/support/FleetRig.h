@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 // The pieces of a fleet on this machine: simulated screens offering their line on TCP,
 // agents beside them, and a watcher of the screens' status topics. Each ends with its object.
@@ -33,12 +34,19 @@ public:
     // Lists the screen took: each ends with a reset.
     int ListsApplied() const;
     // Frames of `command` the screen applied, and refused.
-    int Applied(const char* command) const { return Frames(command, "applied"); }
-    int Refused(const char* command) const { return Frames(command, "refused"); }
+    int Applied(const char* command) const { return Count(command, "applied"); }
+    int Refused(const char* command) const { return Count(command, "refused"); }
+    // Every frame the screen applied, in order: its command and when (the screen's clock, ms).
+    struct Frame {
+        QString command;
+        qint64 t;
+    };
+    std::vector<Frame> AppliedFrames() const { return Frames("applied"); }
     qint64 Pid() const { return m_process.processId(); }
 
 private:
-    int Frames(const char* command, const char* outcome) const;
+    std::vector<Frame> Frames(const char* outcome) const;
+    int Count(const char* command, const char* outcome) const;
 
     std::uint16_t m_port;
     QTemporaryDir m_dir;
