@@ -509,6 +509,20 @@ TEST(LoginSlowing, WaitsDoublePerAccountAndPerAddressAndASuccessClearsThem) {
     EXPECT_EQ(throttle.WaitSeconds("olga", "10.0.0.1"), 0);
 }
 
+TEST(LoginSlowing, AWaitRunsFromWhenASlowCheckFailed) {
+    auto now = std::chrono::steady_clock::time_point{};
+    LoginThrottle throttle([&] { return now; });
+    for (int i = 0; i < LoginThrottle::kFreeFailures; ++i)
+        throttle.Failed("olga", "10.0.0.1"); // counted as the tries are made
+    now += std::chrono::seconds(5);          // the checks took their time
+    EXPECT_EQ(throttle.WaitSeconds("olga", "10.0.0.1"), 0);
+    throttle.CheckFailed("olga", "10.0.0.1");
+    EXPECT_EQ(throttle.WaitSeconds("olga", "10.0.0.1"), 1);
+    EXPECT_EQ(throttle.WaitSeconds("vera", "10.0.0.2"), 0);
+    throttle.CheckFailed("vera", "10.0.0.2"); // never tried: nothing to slow
+    EXPECT_EQ(throttle.WaitSeconds("vera", "10.0.0.2"), 0);
+}
+
 TEST_F(Console, RepeatedWrongPasswordsAreSlowedEvenForTheRightOne) {
     for (int i = 0; i < LoginThrottle::kFreeFailures; ++i)
         EXPECT_EQ(Call("POST", "/api/session", R"({"user": "olga", "password": "guess"})").status,

@@ -39,6 +39,13 @@ void LoginThrottle::Failed(const QString& user, const QString& address) {
     }
 }
 
+void LoginThrottle::CheckFailed(const QString& user, const QString& address) {
+    const auto now = m_clock();
+    for (auto [counts, key] : {std::pair{&m_accounts, &user}, std::pair{&m_addresses, &address}})
+        if (const auto it = counts->find(*key); it != counts->end())
+            it->last = now;
+}
+
 void LoginThrottle::Succeeded(const QString& user, const QString& address) {
     m_accounts.remove(user);
     m_addresses.remove(address);

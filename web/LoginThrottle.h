@@ -19,6 +19,9 @@ public:
     // Seconds before `user` from `address` may try again; 0 for now.
     int WaitSeconds(const QString& user, const QString& address) const;
     void Failed(const QString& user, const QString& address);
+    // A try counted as failed when it was made, whose check has now failed: its wait runs
+    // from now, however long the check took.
+    void CheckFailed(const QString& user, const QString& address);
     void Succeeded(const QString& user, const QString& address);
 
 private:

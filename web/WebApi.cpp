@@ -208,8 +208,10 @@ WebReply WebApi::LoggedIn(const QString& name, const QByteArray& checked, bool m
     // The account as it is now: removed or given another password while its check ran, the
     // login fails.
     const User* user = m_users.Find(name);
-    if (!matches || !user || user->hash != checked)
+    if (!matches || !user || user->hash != checked) {
+        m_throttle.CheckFailed(name, address);
         return WebReply::Error(401, Text(str::kWebWrongPassword));
+    }
     m_throttle.Succeeded(name, address);
     const QByteArray id = m_sessions.Open(user->name, user->role);
     Caller caller{m_sessions.Use(id), id};

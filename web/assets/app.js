@@ -572,6 +572,12 @@ async function start() {
 
 function wire() {
   $('logout').addEventListener('click', async () => {
+    // The server closes the page's socket with the session: not to be taken for a session
+    // that ended by itself.
+    if (socket) {
+      socket.onclose = null;
+      socket.close();
+    }
     await api('DELETE', '/api/session').catch(() => {});
     session = null;
     location.reload();
