@@ -2,6 +2,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/Messages.h"
+#include "cli/StatusRow.h"
 #include "fleet/ClientWait.h"
 #include "fleet/ScheduleMessage.h"
 #include "platform/MessageText.h"
@@ -9,6 +10,7 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -136,6 +138,33 @@ void BrokerSession::OnMessage(const QString& topic, const QByteArray& payload, b
 void BrokerSession::ClearSchedule(const ScreenName& name, const std::set<QString>* newLists) {
     if (const auto it = schedules.find(name.Text()); it != schedules.end())
         ClearRetainedSchedule(client, name, it->second, newLists);
+}
+
+std::vector<ListStamp> BrokerSession::ReportedStamps(const std::vector<ScreenName>& screens) const {
+    std::vector<ListStamp> reported;
+    for (const ScreenName& name : screens)
+        if (const auto it = statuses.find(name.Text()); it != statuses.end())
+            reported.push_back(it->second.stamp);
+    return reported;
+}
+
+int CloseAndTell(BrokerSession& session, const std::vector<ScreenName>& screens, int timeout,
+                 const std::function<bool(const ScreenName&)>& holds, const QStringList& reports) {
+    if (!session.Close())
+        return say::Failure(kExitPort, Text(str::kFleetNotTaken));
+    if (timeout == 0)
+        return kExitDone;
+    for (const ScreenName& name : screens) {
+        const auto it = session.statuses.find(name.Text());
+        Tell(name, holds(name)                            ? Text(str::kFleetTaken)
+                   : it == session.statuses.end()         ? Text(str::kFleetNoStatus)
+                   : !it->second.online                   ? Text(str::kFleetOffline)
+                   : reports.contains(it->second.command) ? Outcome(it->second)
+                                                          : Text(str::kFleetNoReport));
+    }
+    return std::all_of(screens.begin(), screens.end(), holds)
+               ? kExitDone
+               : say::Failure(kExitScreen, QString::asprintf(str::kFleetNotAll, timeout));
 }
 
 int AddressedScreens(const Invocation& run, const BrokerSession& session,

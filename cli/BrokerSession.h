@@ -5,6 +5,7 @@
 #include "fleet/ScreenStatus.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -39,6 +40,10 @@ public:
     // `newLists` (digests) a new schedule takes its place: only the lists it lacks go.
     void ClearSchedule(const ScreenName& name, const std::set<QString>* newLists = nullptr);
 
+    // The order stamps `screens` last reported: what is published to them is stamped after
+    // every one, so that none goes back to an older list or schedule.
+    std::vector<ListStamp> ReportedStamps(const std::vector<ScreenName>& screens) const;
+
     MqttClient client;
     // Each screen's latest status, by name, and the statuses that came while it was open
     // (not those the broker kept), in order.
@@ -54,6 +59,13 @@ private:
     bool m_synced = false;
     bool m_wantSchedules = false;
 };
+
+// The end of a publish that has waited for its screens: says goodbye to the broker and, unless it
+// was not to wait (`timeout` 0), a line a screen of how it went: done where `holds`, the report
+// where the screen's last status is about one of `reports`. The exit status: 0 when every screen
+// holds it, 3 when the broker did not take it all, 4 otherwise.
+int CloseAndTell(BrokerSession& session, const std::vector<ScreenName>& screens, int timeout,
+                 const std::function<bool(const ScreenName&)>& holds, const QStringList& reports);
 
 // The screens a fleet command goes to (--to), or the exit status, the fault said, when none.
 int AddressedScreens(const Invocation& run, const BrokerSession& session,

@@ -28,12 +28,11 @@ namespace {
 
 constexpr int kDefaultTimeout = 30;
 
-// One line a screen: its name and what came of the command there.
+} // namespace
+
 void Tell(const ScreenName& name, const QString& outcome) {
     std::printf("%s\t%s\n", qUtf8Printable(name.Text()), qUtf8Printable(outcome));
 }
-
-} // namespace
 
 QString Outcome(const ScreenStatus& status) {
     if (status.result == QLatin1String(ScreenStatus::kDone))
@@ -81,11 +80,7 @@ int RunPublish(const Invocation& run, int timeout) {
     // Retained, so that a screen whose agent is away gets it when it is back; stamped after
     // every list the addressed screens report, so that none goes back to an older one.
     const QString digest = ListDigest(list);
-    std::vector<ListStamp> reported;
-    for (const ScreenName& name : screens)
-        if (const auto it = session.statuses.find(name.Text()); it != session.statuses.end())
-            reported.push_back(it->second.stamp);
-    const ListMessage stamped = StampList(list, reported);
+    const ListMessage stamped = StampList(list, session.ReportedStamps(screens));
     const QByteArray payload = WriteListMessage(stamped);
     for (const ScreenName& name : screens)
         session.client.Publish(name.Topic("list"), payload, true);
@@ -100,7 +95,6 @@ int RunPublish(const Invocation& run, int timeout) {
                it->second.result == QLatin1String(ScreenStatus::kRefused) &&
                it->second.stamp == stamped.stamp;
     };
-    const auto all = [&] { return std::all_of(screens.begin(), screens.end(), holds); };
     if (timeout > 0)
         session.WaitUntil(
             [&] {
@@ -109,20 +103,7 @@ int RunPublish(const Invocation& run, int timeout) {
                 });
             },
             timeout);
-    if (!session.Close())
-        return say::Failure(kExitPort, Text(str::kFleetNotTaken));
-    if (timeout == 0)
-        return kExitDone;
-    for (const ScreenName& name : screens) {
-        const auto it = session.statuses.find(name.Text());
-        Tell(name, holds(name)                                   ? Text(str::kFleetTaken)
-                   : it == session.statuses.end()                ? Text(str::kFleetNoStatus)
-                   : !it->second.online                          ? Text(str::kFleetOffline)
-                   : it->second.command == QLatin1String("list") ? Outcome(it->second)
-                                                                 : Text(str::kFleetNoReport));
-    }
-    return all() ? kExitDone
-                 : say::Failure(kExitScreen, QString::asprintf(str::kFleetNotAll, timeout));
+    return CloseAndTell(session, screens, timeout, holds, {QStringLiteral("list")});
 }
 
 // live, insert and reset: a message to each addressed screen, and the result each reports.

@@ -86,11 +86,7 @@ int Publish(const Invocation& run, int timeout) {
         return status;
 
     // Stamped as a list is, so that the newer of a list and a schedule is what a screen follows.
-    std::vector<ListStamp> reported;
-    for (const ScreenName& name : screens)
-        if (const auto it = session.statuses.find(name.Text()); it != session.statuses.end())
-            reported.push_back(it->second.stamp);
-    message->stamp = StampList({}, reported).stamp;
+    message->stamp = StampList({}, session.ReportedStamps(screens)).stamp;
     const QByteArray payload = WriteScheduleMessage(*message);
     std::set<QString> digests;
     for (const auto& [digest, qsd] : lists)
@@ -115,23 +111,8 @@ int Publish(const Invocation& run, int timeout) {
     const auto all = [&] { return std::all_of(screens.begin(), screens.end(), follows); };
     if (timeout > 0)
         session.WaitUntil(all, timeout);
-    if (!session.Close())
-        return say::Failure(kExitPort, Text(str::kFleetNotTaken));
-    if (timeout == 0)
-        return kExitDone;
-    for (const ScreenName& name : screens) {
-        const auto it = session.statuses.find(name.Text());
-        const QString outcome = follows(name)                  ? Text(str::kFleetTaken)
-                                : it == session.statuses.end() ? Text(str::kFleetNoStatus)
-                                : !it->second.online           ? Text(str::kFleetOffline)
-                                : it->second.command == QLatin1String("schedule") ||
-                                        it->second.command == QLatin1String("list")
-                                    ? Outcome(it->second)
-                                    : Text(str::kFleetNoReport);
-        std::printf("%s\t%s\n", qUtf8Printable(name.Text()), qUtf8Printable(outcome));
-    }
-    return all() ? kExitDone
-                 : say::Failure(kExitScreen, QString::asprintf(str::kFleetNotAll, timeout));
+    return CloseAndTell(session, screens, timeout, follows,
+                        {QStringLiteral("schedule"), QStringLiteral("list")});
 }
 
 int ShowOnScreens(const Invocation& run) {

@@ -37,16 +37,16 @@ bool ReadOptionsFile(const QString& path, const QStringList& names, QHash<QStrin
 
 std::optional<QHash<QString, QString>>
 ReadProgramOptions(QCommandLineParser& parser, const QStringList& arguments,
-                   const ProgramOptions& spec, int& status,
+                   const ProgramOptions& program, int& status,
                    const std::function<void(const QString&)>& say) {
     status = 1;
     const auto wrong = [&](const QString& text) {
         say(text);
         return std::nullopt;
     };
-    for (const QString& name : spec.values + spec.lineValues)
+    for (const QString& name : program.values + program.lineValues)
         parser.addOption(QCommandLineOption(name, {}, name));
-    for (const QString& name : spec.flags + spec.lineFlags)
+    for (const QString& name : program.flags + program.lineFlags)
         parser.addOption(QCommandLineOption(name));
     parser.addOption(QCommandLineOption("config", {}, "file"));
     parser.addOption(QCommandLineOption(QStringList{"h", "help"}));
@@ -54,7 +54,7 @@ ReadProgramOptions(QCommandLineParser& parser, const QStringList& arguments,
     if (!parser.parse(arguments))
         return wrong(parser.errorText());
     if (parser.isSet("help") || parser.isSet("version")) {
-        std::fputs(parser.isSet("help") ? spec.help : spec.version, stdout);
+        std::fputs(parser.isSet("help") ? program.help : program.version, stdout);
         status = 0;
         return std::nullopt;
     }
@@ -64,9 +64,9 @@ ReadProgramOptions(QCommandLineParser& parser, const QStringList& arguments,
     QHash<QString, QString> values;
     QString error;
     if (parser.isSet("config") &&
-        !ReadOptionsFile(parser.value("config"), spec.values + spec.flags, values, error))
+        !ReadOptionsFile(parser.value("config"), program.values + program.flags, values, error))
         return wrong(error);
-    for (const QString& name : spec.values)
+    for (const QString& name : program.values)
         if (parser.isSet(name))
             values.insert(name, parser.value(name));
     return values;

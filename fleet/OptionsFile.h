@@ -19,7 +19,7 @@ struct ProgramOptions {
     const char* version;    // what --version prints
 };
 
-// The values of `spec.values` and `spec.flags`: the configuration file's (--config: one
+// The values of `program.values` and `program.flags`: the configuration file's (--config: one
 // `option = value` a line, by the options' long names; # starts a comment line), the command
 // line's values in their place. The command line's flags and its own options are read from
 // `parser`. Nothing with `status` 0 after --help or --version (printed on standard output), or
@@ -27,5 +27,5 @@ struct ProgramOptions {
 // file that cannot be read or a line that names no option the file may hold.
 std::optional<QHash<QString, QString>>
 ReadProgramOptions(QCommandLineParser& parser, const QStringList& arguments,
-                   const ProgramOptions& spec, int& status,
+                   const ProgramOptions& program, int& status,
                    const std::function<void(const QString&)>& say);
