@@ -84,12 +84,14 @@ void MqttClient::SetWill(const QString& topic, const QByteArray& payload) {
 }
 
 void MqttClient::Subscribe(const QString& topic) {
+    const std::lock_guard send(m_sendMutex);
     {
         const std::lock_guard lock(m_mutex);
         m_topics << topic;
     }
     // Not connected yet: the connection's callback subscribes.
-    mosquitto_subscribe(m_mosq, nullptr, topic.toUtf8().constData(), 1);
+    if (m_connected)
+        mosquitto_subscribe(m_mosq, nullptr, topic.toUtf8().constData(), 1);
 }
 
 bool MqttClient::Start(const BrokerSettings& settings, QString& error) {
@@ -119,15 +121,38 @@ bool MqttClient::Start(const BrokerSettings& settings, QString& error) {
 }
 
 bool MqttClient::Publish(const QString& topic, const QByteArray& payload, bool retain) {
+    QByteArray name = topic.toUtf8();
+    // What the library would refuse, refused now: a held publish is handed over later.
+    if (mosquitto_pub_topic_check2(name.constData(), static_cast<std::size_t>(name.size())) !=
+            MOSQ_ERR_SUCCESS ||
+        static_cast<std::size_t>(payload.size()) > MQTT_MAX_PAYLOAD)
+        return false;
+    const std::lock_guard send(m_sendMutex);
     ++m_unacknowledged;
-    const int rc =
-        mosquitto_publish(m_mosq, nullptr, topic.toUtf8().constData(),
-                          static_cast<int>(payload.size()), payload.constData(), 1, retain);
-    // Queued while the broker is away, the publish goes out once it is back.
-    if (rc == MOSQ_ERR_SUCCESS || rc == MOSQ_ERR_NO_CONN)
+    // The library is given a publish only on a connection the broker has taken. One given it
+    // while it makes a connection, after it has made its queue ready and before it has a
+    // socket, is queued unsent and never sent again; the client holds it until then instead.
+    if (!m_connected) {
+        m_held.push_back({std::move(name), payload, retain});
+        return true;
+    }
+    if (HandOver({std::move(name), payload, retain}))
         return true;
     --m_unacknowledged;
     return false;
+}
+
+bool MqttClient::HandOver(const HeldPublish& publish) {
+    const int rc = mosquitto_publish(m_mosq, nullptr, publish.topic.constData(),
+                                     static_cast<int>(publish.payload.size()),
+                                     publish.payload.constData(), 1, publish.retain);
+    // A connection lost before its callback came: the next one sends what the library queued.
+    return rc == MOSQ_ERR_SUCCESS || rc == MOSQ_ERR_NO_CONN;
+}
+
+void MqttClient::SetConnected(bool connected) {
+    const std::lock_guard send(m_sendMutex);
+    m_connected = connected;
 }
 
 void MqttClient::Stop() {
@@ -202,7 +227,7 @@ MqttClient::Ending MqttClient::Attempt(const QByteArray& host, int port, bool fi
         rc = mosquitto_loop(m_mosq, kLoopMs, 1);
     }
     const QString ended = ErrorText(rc); // now, while errno is the loop's
-    m_connected = false;
+    SetConnected(false);
     const std::lock_guard lock(m_mutex);
     Ending ending = Ending::Failed;
     if (m_refusal != 0 && RefusedForGood(m_refusal)) {
@@ -269,21 +294,31 @@ void MqttClient::OnConnect(mosquitto* mosq, void* self, int rc, int, const mqtt5
         }
         return;
     }
-    client->m_connected = true;
     client->m_hadConnection = true;
-    QStringList topics;
     {
-        const std::lock_guard lock(client->m_mutex);
-        topics = client->m_topics;
+        // Under the lock that publishes take, so that the held ones go out before any later.
+        const std::lock_guard send(client->m_sendMutex);
+        client->m_connected = true;
+        QStringList topics;
+        {
+            const std::lock_guard lock(client->m_mutex);
+            topics = client->m_topics;
+        }
+        for (const QString& topic : topics)
+            mosquitto_subscribe(mosq, nullptr, topic.toUtf8().constData(), 1);
+        for (const HeldPublish& publish : client->m_held)
+            if (!client->HandOver(publish)) {
+                --client->m_unacknowledged;
+                client->NoteProblem(Text(str::kFleetNotTaken));
+            }
+        client->m_held.clear();
     }
-    for (const QString& topic : topics)
-        mosquitto_subscribe(mosq, nullptr, topic.toUtf8().constData(), 1);
     emit client->Connected();
 }
 
 void MqttClient::OnDisconnect(mosquitto*, void* self, int rc, const mqtt5__property*) {
     auto* client = static_cast<MqttClient*>(self);
-    client->m_connected = false;
+    client->SetConnected(false);
     if (rc == MQTT_RC_SESSION_TAKEN_OVER)
         client->m_takenOver = true;
     if (rc == MOSQ_ERR_CONN_LOST)

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct mosquitto;
 struct mosquitto_message;
@@ -51,9 +52,17 @@ public:
 private:
     // How a connection, or an attempt at one, ended.
     enum class Ending { Failed, Refused, Untrusted, TakenOver };
+    // A publish made while there is no connection, kept until the broker takes one.
+    struct HeldPublish {
+        QByteArray topic;
+        QByteArray payload;
+        bool retain;
+    };
 
     void Run(QByteArray host, int port);
     Ending Attempt(const QByteArray& host, int port, bool first);
+    bool HandOver(const HeldPublish& publish);
+    void SetConnected(bool connected);
     bool PushedOffTwice();
     bool Pause(int seconds);
     // The first complaint heard during an attempt: what is said of it when it ends.
@@ -68,7 +77,11 @@ private:
     mosquitto* m_mosq = nullptr;
     std::thread m_thread;
     std::atomic<bool> m_stopping{false};
-    std::atomic<bool> m_connected{false};
+    std::atomic<bool> m_connected{false}; // changed under m_sendMutex
+    // Orders what is handed to the library with the connection's coming and going; taken
+    // before m_mutex, never after.
+    std::mutex m_sendMutex;
+    std::vector<HeldPublish> m_held;
     std::atomic<int> m_unacknowledged{0};
     // Set by the callbacks on the network thread, read there once an attempt ends.
     int m_refusal = 0;

@@ -28,6 +28,10 @@
 #include <vector>
 
 #include <csignal>
+#include <condition_variable>
+#include <dlfcn.h>
+#include <mutex>
+#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -61,6 +65,29 @@ bool SaidGoodbye(const Mosquitto& broker, std::size_t from, const QString& name)
     };
     return PollUntil([&] { return logged("Client " + client + " disconnected"); }, kWait) &&
            logged("Received DISCONNECT from " + client);
+}
+
+// Holds a client's network thread inside its connection attempt, where the library has made
+// its queue ready for the new connection and has no socket yet: it looks up the broker's
+// address there. Set by a test and left at once.
+struct ResolverHold {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool holding = false;
+    bool held = false; // a lookup is waiting
+} g_resolver;
+
+void HoldResolving(bool hold) {
+    const std::lock_guard lock(g_resolver.mutex);
+    g_resolver.holding = hold;
+    g_resolver.held = false;
+    g_resolver.changed.notify_all();
+}
+
+bool WaitUntilResolvingIsHeld(int seconds) {
+    std::unique_lock lock(g_resolver.mutex);
+    return g_resolver.changed.wait_for(lock, std::chrono::seconds(seconds),
+                                       [] { return g_resolver.held; });
 }
 
 class Fleet : public ::testing::Test {
@@ -619,6 +646,29 @@ TEST_F(Fleet, ACommandThroughTheBrokerTakesOnlyTheStatusThatAnswersItAsItsReport
     agent.Stop();
 }
 
+TEST_F(Fleet, APublishMadeWhileTheClientConnectsIsAcknowledged) {
+    Mosquitto broker;
+    ASSERT_TRUE(broker.Running());
+    MqttClient client(QStringLiteral("test-early"));
+    QString error;
+    const std::optional<BrokerSettings> settings =
+        MakeBrokerSettings(QString::fromStdString(broker.Address()), {}, {}, error);
+    ASSERT_TRUE(settings);
+    bool heardBack = false;
+    QObject::connect(&client, &MqttClient::MessageArrived, &client,
+                     [&](const QString& topic) { heardBack = topic == "test/early"; });
+    HoldResolving(true);
+    ASSERT_TRUE(client.Start(*settings, error)) << error.toStdString();
+    const bool held = WaitUntilResolvingIsHeld(kWait);
+    client.Subscribe("test/early");
+    EXPECT_TRUE(client.Publish("test/early", "1", true));
+    HoldResolving(false);
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(WaitOnClient(client, [&] { return client.Unacknowledged() == 0; }, kWait));
+    EXPECT_TRUE(WaitOnClient(client, [&] { return heardBack; }, kWait));
+    client.Stop();
+}
+
 TEST_F(Fleet, ALiveGoesOutWhileAListIsBeingSent) {
     Mosquitto broker;
     ASSERT_TRUE(broker.Running());
@@ -1023,3 +1073,19 @@ TEST(FleetCommandLines, WrongOnesAreRefusedInPlainWords) {
 }
 
 } // namespace
+
+// The library's lookups come here first, so that a test can hold one (above).
+extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo* hints,
+                           addrinfo** result) {
+    {
+        std::unique_lock lock(g_resolver.mutex);
+        if (g_resolver.holding) {
+            g_resolver.held = true;
+            g_resolver.changed.notify_all();
+            g_resolver.changed.wait(lock, [] { return !g_resolver.holding; });
+        }
+    }
+    using Lookup = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+    static const auto next = reinterpret_cast<Lookup>(dlsym(RTLD_NEXT, "getaddrinfo"));
+    return next(node, service, hints, result);
+}
