@@ -371,7 +371,12 @@ void Agent::ReportFailure(const QString& command, const SendingRun& run) {
     m_status.failed.clear();
     const RunFailure* failure = run.LastFailure();
     const bool unreachable = failure != nullptr && failure->kind == RunFailure::PortNotOpened;
-    Report(command, unreachable ? ScreenStatus::kUnreachable : ScreenStatus::kFailed,
+    // Refused by the screen for what it holds: the same message again would be refused too.
+    const bool refused = failure != nullptr && failure->call.Final();
+    Report(command,
+           unreachable ? ScreenStatus::kUnreachable
+           : refused   ? ScreenStatus::kRefused
+                       : ScreenStatus::kFailed,
            failure ? QString::fromStdString(failure->message) : QString(),
            failure ? QString::fromStdString(failure->reason) : QString());
 }

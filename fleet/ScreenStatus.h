@@ -21,7 +21,8 @@ struct ScreenStatus {
     static constexpr char kDone[] = "done";
     static constexpr char kFailed[] = "failed";           // the screen did not take it
     static constexpr char kUnreachable[] = "unreachable"; // its port would not open
-    static constexpr char kRefused[] = "refused"; // unusable, older, or no screen can take it
+    // Unusable, older, no screen can take it, or the screen refused it for what it holds.
+    static constexpr char kRefused[] = "refused";
 
     bool online = false;
     QString digest;  // of the list the screen holds; empty: none known

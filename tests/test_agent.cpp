@@ -250,6 +250,34 @@ TEST_F(AgentRules, AListTheScreenRefusesForWhatItHoldsIsReportedOnceAndNotRetrie
     EXPECT_EQ(Status().digest, ListDigest(list));
 }
 
+TEST_F(AgentRules, AMessageTheScreenRefusesForWhatItHoldsIsReportedRefusedAndOneUnansweredFailed) {
+    auto agent = MakeAgent();
+    const struct {
+        const char* command;
+        const char* call;
+        CallFailure failure;
+        const char* result;
+    } cases[] = {
+        {"live", "LivePlay", {CallFailure::Refused, engine::kNakBadArguments}, "refused"},
+        {"insert", "InsertPlay", {CallFailure::Refused, engine::kNakBadArguments}, "refused"},
+        {"reset", "ResetScreen", {CallFailure::Refused, engine::kNakBadArguments}, "refused"},
+        {"live", "LivePlay", {CallFailure::Silent}, "failed"},
+        {"reset", "ResetScreen", {CallFailure::Silent}, "failed"},
+    };
+    for (const auto& c : cases) {
+        control.scriptedFailure = c.failure;
+        control.Fail(c.call);
+        client.published.clear();
+        const QString topic = QStringLiteral("barscreen/shop1/window/") + c.command;
+        client.Deliver(topic, c.command == std::string("reset") ? QByteArray()
+                                                                : QByteArray(R"({"text":"不收"})"));
+        ASSERT_TRUE(SpinUntil([&] { return !client.published.empty() && Status().command == c.command; }))
+            << c.command << " " << c.result;
+        EXPECT_EQ(Status().result, c.result) << c.command;
+        EXPECT_FALSE(Status().message.isEmpty()) << c.command;
+    }
+}
+
 TEST_F(AgentRules, ALiveGoesOutBetweenTwoProgramsOfAListTheNewestOfABurst) {
     auto agent = MakeAgent();
     control.onCall = [&](const std::string& entry) {
