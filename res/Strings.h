@@ -484,12 +484,15 @@ inline constexpr char kWebHelp[] =
   --cert 文件, --key 文件  直接用 TLS (HTTPS): 证书和私钥 (PEM)
   --secure-cookie        在 HTTPS 反向代理后面: 会话 cookie 只走 HTTPS
   --idle 分钟            会话不用多久失效, 1-1440, 默认 30
+  --trusted-proxy 地址   前面的反向代理 (如 127.0.0.1): 它转来的请求按 X-Forwarded-For 的
+                         最后一个地址算来源 (登录失败的限速按来源)
   --add-user 名字        添加或修改用户, 密码从终端 (两次) 或标准输入的第一行读
   --role 角色            viewer 只看, operator 还能编辑和发送, admin 还能看用户
   --config 文件          配置文件
   -h, --help             显示本帮助
   -v, --version          显示版本
 )";
+inline constexpr char kWebProxyRule[] = "要一个 IP 地址, 如 127.0.0.1";
 inline constexpr char kWebNoUsers[] = "不能读用户文件 [%s]!";
 inline constexpr char kWebUsersOpen[] =
     "用户文件 [%s] 别的用户也能读写, 不用它: 请设为只有主人能读写 (chmod 600)。";

@@ -14,12 +14,14 @@
 #include "web/BodyGuard.h"
 #include "web/FleetView.h"
 #include "web/ListLibrary.h"
+#include "web/ClientAddress.h"
 #include "web/LoginThrottle.h"
 #include "web/Secrets.h"
 #include "web/SendRecord.h"
 #include "web/Sessions.h"
 #include "web/UsersWatch.h"
 #include "web/WebApi.h"
+#include "web/WebOptions.h"
 #include "web/WebServer.h"
 
 #include <QCoreApplication>
@@ -487,6 +489,74 @@ TEST_F(Console, WrongPasswordsTriedAtOnceAreSlowedAsThoseTriedInTurn) {
     ASSERT_TRUE(WaitFor([&] { return statuses.size() == LoginThrottle::kFreeFailures + 2; }));
     EXPECT_EQ(statuses.count(429), 2);
     EXPECT_EQ(statuses.count(401), LoginThrottle::kFreeFailures);
+}
+
+// Behind nginx every request comes from 127.0.0.1: told so, the console slows the client nginx
+// names, so that one who guesses does not hold up the others at the desk.
+TEST_F(Console, BehindATrustedProxyFailedLoginsSlowTheClientItNamesAlone) {
+    WebServer server(api, fleet, record);
+    server.TrustProxy(QHostAddress::LocalHost);
+    const quint16 port = server.Listen(QHostAddress::LocalHost, 0);
+    ASSERT_NE(port, 0);
+    const auto login = [&](const QByteArray& user, const QByteArray& forwardedFor) {
+        const QByteArray body = R"({"user": ")" + user + R"(", "password": ")" + user + R"(-pw"})";
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket.waitForConnected(5000))
+            return 0;
+        socket.write("POST /api/session HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) +
+                     "\r\nX-Forwarded-For: " + forwardedFor +
+                     "\r\nContent-Type: application/json\r\nContent-Length: " +
+                     QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QByteArray answer;
+        QObject::connect(&socket, &QTcpSocket::readyRead, [&] { answer += socket.readAll(); });
+        WaitFor([&] { return answer.contains("\r\n\r\n"); });
+        return answer.mid(9, 3).toInt();
+    };
+    // Wrong passwords of accounts that do not exist, each once: only the address is slowed.
+    for (int i = 0; i < LoginThrottle::kFreeFailures; ++i)
+        EXPECT_EQ(login("guess" + QByteArray::number(i), "10.9.9.9, 203.0.113.9"), 401);
+    EXPECT_EQ(login("guess9", "203.0.113.9"), 429);
+    EXPECT_EQ(login("olga", "198.51.100.7"), 200);
+}
+
+TEST(ClientAddressOf, ARequestFromTheTrustedProxyIsTheClientItNamesLastAndNoOtherIs) {
+    const struct {
+        const char* peer;
+        QByteArray forwardedFor;
+        bool trusted;
+        const char* client;
+    } cases[] = {
+        {"127.0.0.1", "203.0.113.9", true, "203.0.113.9"},
+        {"127.0.0.1", "10.9.9.9, 203.0.113.9", true, "203.0.113.9"}, // the first the client's own
+        {"127.0.0.1", " 2001:db8::7 ", true, "2001:db8::7"},
+        {"::ffff:127.0.0.1", "203.0.113.9", true, "203.0.113.9"},
+        {"127.0.0.1", "", true, "127.0.0.1"},
+        {"127.0.0.1", "unknown", true, "127.0.0.1"},
+        {"192.0.2.5", "203.0.113.9", true, "192.0.2.5"}, // not the proxy: its own header
+        {"127.0.0.1", "203.0.113.9", false, "127.0.0.1"},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QHostAddress> proxy =
+            c.trusted ? std::optional(QHostAddress(QHostAddress::LocalHost)) : std::nullopt;
+        EXPECT_EQ(ClientAddress(QHostAddress(QString::fromLatin1(c.peer)), c.forwardedFor, proxy),
+                  c.client)
+            << c.peer << " " << c.forwardedFor.constData();
+    }
+}
+
+TEST(WebCommandLine, TheTrustedProxyIsAnAddress) {
+    const QStringList base = {"barscreen-web", "--broker", "mqtt://127.0.0.1", "--users", "u",
+                              "--lists", "l"};
+    int status = -1;
+    std::optional<WebOptions> options = ReadWebOptions(base, status);
+    ASSERT_TRUE(options);
+    EXPECT_FALSE(options->trustedProxy);
+    options = ReadWebOptions(base + QStringList{"--trusted-proxy", "::1"}, status);
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->trustedProxy, QHostAddress(QHostAddress::LocalHostIPv6));
+    EXPECT_FALSE(ReadWebOptions(base + QStringList{"--trusted-proxy", "nginx"}, status));
+    EXPECT_EQ(status, 1);
 }
 
 TEST(LoginSlowing, WaitsDoublePerAccountAndPerAddressAndASuccessClearsThem) {

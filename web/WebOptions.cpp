@@ -11,8 +11,9 @@
 
 namespace {
 
-const QStringList kValueOptions = {"broker", "credentials", "ca-file", "listen", "users",
-                                   "lists",  "record",      "cert",    "key",    "idle"};
+const QStringList kValueOptions = {"broker", "credentials", "ca-file", "listen",
+                                   "users",  "lists",       "record",  "cert",
+                                   "key",    "idle",        "trusted-proxy"};
 const QStringList kFlags = {"secure-cookie"};
 
 bool IsYes(const QString& value) {
@@ -100,6 +101,12 @@ std::optional<WebOptions> ReadWebOptions(const QStringList& arguments, int& stat
         if (!ok || options.idleMinutes < 1 || options.idleMinutes > 1440)
             return bad("idle", values.value("idle"),
                        qUtf8Printable(QString::asprintf(str::kSenderRange, 1, 1440)));
+    }
+    if (values.contains("trusted-proxy")) {
+        const QHostAddress proxy(values.value("trusted-proxy"));
+        if (proxy.isNull())
+            return bad("trusted-proxy", values.value("trusted-proxy"), str::kWebProxyRule);
+        options.trustedProxy = proxy;
     }
     status = 0;
     return options;

@@ -26,6 +26,8 @@ struct WebOptions {
     QString keyFile;
     bool secureCookie = false;
     int idleMinutes = 30;
+    // The reverse proxy in front, whose X-Forwarded-For says who the client is.
+    std::optional<QHostAddress> trustedProxy;
 };
 
 // The options, or nothing with `status` set: 0 after --help or --version (answered on

@@ -1,6 +1,7 @@
 #include "web/WebServer.h"
 
 #include "web/BodyGuard.h"
+#include "web/ClientAddress.h"
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -50,7 +51,8 @@ QByteArray MethodName(QHttpServerRequest::Method method) {
     }
 }
 
-WebRequest FromServer(const QHttpServerRequest& request, bool tls) {
+WebRequest FromServer(const QHttpServerRequest& request, bool tls,
+                      const std::optional<QHostAddress>& trustedProxy) {
     WebRequest r;
     r.method = MethodName(request.method());
     r.path = request.url().path(QUrl::FullyEncoded).toUtf8();
@@ -58,7 +60,8 @@ WebRequest FromServer(const QHttpServerRequest& request, bool tls) {
     r.body = request.body();
     for (const auto& [name, value] : request.headers())
         r.headers.insert(name.toLower(), value);
-    r.address = request.remoteAddress().toString();
+    r.address =
+        ClientAddress(request.remoteAddress(), r.headers.value("x-forwarded-for"), trustedProxy);
     r.tls = tls;
     return r;
 }
@@ -120,7 +123,7 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
                     .isEmpty();
     // A login is answered once its password is checked; the connection may be gone by then.
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    m_api.Handle(FromServer(request, m_tls), [responder,
+    m_api.Handle(FromServer(request, m_tls, m_trustedProxy), [responder,
                                               alive = QPointer(socket)](const WebReply& reply) {
         if (!alive)
             return;

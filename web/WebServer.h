@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 
 class QWebSocket;
 
@@ -24,6 +25,8 @@ public:
     quint16 Listen(const QHostAddress& address, quint16 port,
                    const std::optional<QSslConfiguration>& tls = std::nullopt);
     int Watchers() const { return static_cast<int>(m_watchers.size()); }
+    // Requests from `proxy` are taken to come from the client its X-Forwarded-For names.
+    void TrustProxy(const QHostAddress& proxy) { m_trustedProxy = proxy; }
 
     // What a page may fall behind by before its socket is closed: a page that reads nothing
     // holds no more of the server's memory than this (it opens again and reloads).
@@ -52,4 +55,5 @@ private:
     QList<Watcher> m_watchers;
     QTimer m_sweep; // ends the sessions gone idle, and with them their pages' sockets
     bool m_tls = false;
+    std::optional<QHostAddress> m_trustedProxy;
 };

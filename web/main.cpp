@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
                {options->secureCookie, std::chrono::minutes(options->idleMinutes)});
     UsersWatch usersWatch(options->usersFile, users, api.Sessions(), WebSay);
     WebServer server(api, fleet, record);
+    if (options->trustedProxy)
+        server.TrustProxy(*options->trustedProxy);
     const QString where = options->address.toString() + ':' + QString::number(options->port);
     if (!server.Listen(options->address, options->port, tls)) {
         WebSay(QString::asprintf(str::kWebCannotListen, qUtf8Printable(where)));
