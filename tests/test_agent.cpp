@@ -271,8 +271,10 @@ TEST_F(AgentRules, AMessageTheScreenRefusesForWhatItHoldsIsReportedRefusedAndOne
         const QString topic = QStringLiteral("barscreen/shop1/window/") + c.command;
         client.Deliver(topic, c.command == std::string("reset") ? QByteArray()
                                                                 : QByteArray(R"({"text":"不收"})"));
-        ASSERT_TRUE(SpinUntil([&] { return !client.published.empty() && Status().command == c.command; }))
-            << c.command << " " << c.result;
+        ASSERT_TRUE(SpinUntil([&] {
+            return !client.published.empty() && Status().command == c.command;
+        })) << c.command
+            << " " << c.result;
         EXPECT_EQ(Status().result, c.result) << c.command;
         EXPECT_FALSE(Status().message.isEmpty()) << c.command;
     }

@@ -27,8 +27,8 @@
 #include <thread>
 #include <vector>
 
-#include <csignal>
 #include <condition_variable>
+#include <csignal>
 #include <dlfcn.h>
 #include <mutex>
 #include <netdb.h>
@@ -664,8 +664,10 @@ TEST_F(Fleet, APublishMadeWhileTheClientConnectsIsAcknowledged) {
     EXPECT_TRUE(client.Publish("test/early", "1", true));
     HoldResolving(false);
     ASSERT_TRUE(held);
-    EXPECT_TRUE(WaitOnClient(client, [&] { return client.Unacknowledged() == 0; }, kWait));
-    EXPECT_TRUE(WaitOnClient(client, [&] { return heardBack; }, kWait));
+    EXPECT_TRUE(WaitOnClient(
+        client, [&] { return client.Unacknowledged() == 0; }, kWait));
+    EXPECT_TRUE(WaitOnClient(
+        client, [&] { return heardBack; }, kWait));
     client.Stop();
 }
 

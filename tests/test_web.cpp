@@ -12,9 +12,9 @@
 #include "support/Loopback.h"
 #include "support/Mosquitto.h"
 #include "web/BodyGuard.h"
+#include "web/ClientAddress.h"
 #include "web/FleetView.h"
 #include "web/ListLibrary.h"
-#include "web/ClientAddress.h"
 #include "web/LoginThrottle.h"
 #include "web/Secrets.h"
 #include "web/SendRecord.h"
@@ -547,7 +547,7 @@ TEST(ClientAddressOf, ARequestFromTheTrustedProxyIsTheClientItNamesLastAndNoOthe
 
 TEST(WebCommandLine, TheTrustedProxyIsAnAddress) {
     const QStringList base = {"barscreen-web", "--broker", "mqtt://127.0.0.1", "--users", "u",
-                              "--lists", "l"};
+                              "--lists",       "l"};
     int status = -1;
     std::optional<WebOptions> options = ReadWebOptions(base, status);
     ASSERT_TRUE(options);

@@ -11,8 +11,8 @@
 
 namespace {
 
-const QStringList kValueOptions = {"broker", "credentials", "ca-file", "listen",
-                                   "users",  "lists",       "record",  "cert",
+const QStringList kValueOptions = {"broker", "credentials", "ca-file",      "listen",
+                                   "users",  "lists",       "record",       "cert",
                                    "key",    "idle",        "trusted-proxy"};
 const QStringList kFlags = {"secure-cookie"};
 

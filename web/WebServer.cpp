@@ -123,8 +123,8 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
                     .isEmpty();
     // A login is answered once its password is checked; the connection may be gone by then.
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
-    m_api.Handle(FromServer(request, m_tls, m_trustedProxy), [responder,
-                                              alive = QPointer(socket)](const WebReply& reply) {
+    m_api.Handle(FromServer(request, m_tls, m_trustedProxy), [responder, alive = QPointer(socket)](
+                                                                 const WebReply& reply) {
         if (!alive)
             return;
         QHttpServerResponse response(reply.type, reply.body,
